@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The beacon text decoder: turns the paste box's whole text into the record store.
+#pragma once
+
+#include <string_view>
+
+namespace Module1 {
+
+class BeaconRecord;
+struct LineHead;
+
+// Decodes the whole text from scratch: sets RecordCount to 0, then stores each frame, in line
+// order, in slots 1, 2, ... (the first RecordSlots frames; FramesFound counts them all). Slots
+// above the new count keep their values. CurrentLine is left holding the last line, normalised.
+void DecodeBeaconText(std::u16string_view text);
+
+// Converts a frame's three fields into engineering values: RSSI as read, battery current in mA
+// (byte 0 is -10 A, byte 255 is +10 A) and battery voltage in V (byte 255 is 20 V).
+void StoreFrame(const LineHead& frame, BeaconRecord& record);
+
+}  // namespace Module1

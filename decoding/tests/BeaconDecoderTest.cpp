@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+#include <string>
+
+#include "BeaconDecoder.h"
+#include "StoreFixture.h"
+
+namespace {
+
+using Module1::DecodeBeaconText;
+using Module1::RecordCount;
+using Module1::Records;
+
+std::string General15(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+std::u16string Frame(int rssi, int current, int voltage) {
+    char text[32];
+    std::snprintf(text, sizeof text, "KORVANTEL S1 %02X %02X %02X", rssi, current, voltage);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+// --- Byte values ----------------------------------------------------------------------------
+
+struct ByteCase {
+    int byte;
+    const char* current;  // mA, as general number text with 15 significant digits
+    const char* voltage;  // V
+};
+
+class ConvertsBytes : public ::testing::TestWithParam<ByteCase> {};
+
+TEST_P(ConvertsBytes, ExactlyInTheFixedOrderOfOperations) {
+    const ByteCase& c = GetParam();
+    Module1::RecordCount = 0;
+    DecodeBeaconText(Frame(c.byte, c.byte, c.byte));
+    ASSERT_EQ(RecordCount, 1);
+
+    // 16-bit product first, then divide by 255, subtract 10, multiply by 1000: bit for bit.
+    const double product = static_cast<double>(static_cast<std::int16_t>(c.byte * 20));
+    EXPECT_EQ(Records(1).Value(1), static_cast<double>(c.byte));
+    EXPECT_EQ(Records(1).Value(2), 1000.0 * (product / 255.0 - 10.0));
+    EXPECT_EQ(Records(1).Value(3), product / 255.0);
+    EXPECT_EQ(General15(Records(1).Value(2)), c.current);
+    EXPECT_EQ(General15(Records(1).Value(3)), c.voltage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConvertsBytes,
+                         ::testing::Values(ByteCase{0x00, "-10000", "0"},
+                                           ByteCase{0x01, "-9921.56862745098",
+                                                    "0.0784313725490196"},
+                                           ByteCase{0x7F, "-39.2156862745097", "9.96078431372549"},
+                                           ByteCase{0x80, "39.2156862745097", "10.0392156862745"},
+                                           ByteCase{0xB4, "4117.64705882353", "14.1176470588235"},
+                                           ByteCase{0xFF, "10000", "20"}));
+
+// --- Decoding whole texts -------------------------------------------------------------------
+
+class Decoder : public FreshStore {};
+
+TEST_F(Decoder, ReadsTheExampleFrame) {
+    DecodeBeaconText(u"KORVANTEL S1 8A 7F B4 12");
+    ASSERT_EQ(RecordCount, 1);
+    EXPECT_EQ(Records(1).Value(1), 138.0);
+    EXPECT_EQ(General15(Records(1).Value(2)), "-39.2156862745097");
+    EXPECT_EQ(General15(Records(1).Value(3)), "14.1176470588235");
+    EXPECT_EQ(Module1::CurrentLine, u"S18A7FB412");
+}
+
+TEST_F(Decoder, UnreadableFieldsGiveZeroBytes) {
+    DecodeBeaconText(u"S1\r\nS1 8A 7F\r\nS1 ZZ 7F B4");
+    ASSERT_EQ(RecordCount, 3);
+    EXPECT_EQ(Records(1).Value(1), 0.0);
+    EXPECT_EQ(Records(1).Value(2), -10000.0);
+    EXPECT_EQ(Records(1).Value(3), 0.0);
+    EXPECT_EQ(Records(2).Value(1), 138.0);
+    EXPECT_EQ(Records(2).Value(3), 0.0);
+    EXPECT_EQ(Records(3).Value(1), 0.0);
+    EXPECT_EQ(General15(Records(3).Value(3)), "14.1176470588235");
+}
+
+TEST_F(Decoder, KeepsFramesInLineOrderAmongChatter) {
+    DecodeBeaconText(u"CQ CQ DE QX9ZT\r\n" + Frame(1, 0, 0) + u"\r\nKORV ANTEL S1 55 55 55\r\n" +
+                     u"garbled e e t\r\n" + Frame(2, 0, 0) + u"\r\n" + Frame(3, 0, 0));
+    ASSERT_EQ(RecordCount, 3);
+    EXPECT_EQ(Module1::FramesFound, 3);
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(Records(slot).Value(1), slot);
+}
+
+TEST_F(Decoder, ShorterDecodeLeavesHigherSlotsAsTheyWere) {
+    std::u16string five;
+    for (int i = 1; i <= 5; ++i)
+        five += Frame(i, i, i) + u"\r\n";
+    DecodeBeaconText(five);
+    ASSERT_EQ(RecordCount, 5);
+
+    DecodeBeaconText(Frame(0xA1, 0, 0) + u"\r\n" + Frame(0xA2, 0, 0));
+    ASSERT_EQ(RecordCount, 2);
+    EXPECT_EQ(Records(1).Value(1), 0xA1);
+    EXPECT_EQ(Records(2).Value(1), 0xA2);
+    for (int slot = 3; slot <= 5; ++slot) {
+        EXPECT_EQ(Records(slot).Value(1), slot);
+        EXPECT_EQ(Records(slot).Value(3), static_cast<double>(slot * 20) / 255.0);
+    }
+    EXPECT_EQ(Records(6).Value(2), 0.0);
+
+    DecodeBeaconText(u"no frame here");
+    EXPECT_EQ(RecordCount, 0);
+    EXPECT_EQ(Module1::FramesFound, 0);
+    EXPECT_EQ(Records(1).Value(1), 0xA1);
+    EXPECT_EQ(Records(5).Value(1), 5);
+}
+
+TEST_F(Decoder, KeepsTheFirstHundredFramesAndCountsThemAll) {
+    std::u16string text;
+    for (int i = 1; i <= 137; ++i)
+        text += Frame(i, 0x80, 0xFF) + u"\r\n";
+    text += u"S1 FF";
+    DecodeBeaconText(text);
+    EXPECT_EQ(RecordCount, 100);
+    EXPECT_EQ(Module1::FramesFound, 138);
+    EXPECT_EQ(Records(1).Value(1), 1);
+    EXPECT_EQ(Records(100).Value(1), 100);
+    EXPECT_EQ(Records(100).Value(3), 20.0);
+    EXPECT_EQ(Module1::CurrentLine, u"S1FF");
+}
+
+TEST_F(Decoder, LineFeedsAloneDoNotSeparateLines) {
+    DecodeBeaconText(u"S1 01 02 03\nS1 04 05 06");
+    ASSERT_EQ(RecordCount, 1);
+    EXPECT_EQ(Records(1).Value(1), 1.0);
+    EXPECT_EQ(Records(1).Value(3), 60.0 / 255.0);
+
+    DecodeBeaconText(u"CQ\nS1 04 05 06\rS1 07 08 09");
+    EXPECT_EQ(RecordCount, 0);
+}
+
+TEST_F(Decoder, TrailingLineBreakAddsAnEmptyLastLine) {
+    DecodeBeaconText(u"S1 8A 7F B4\r\n");
+    EXPECT_EQ(RecordCount, 1);
+    EXPECT_EQ(Module1::CurrentLine, u"");
+}
+
+TEST_F(Decoder, EmptyTextHasNoLines) {
+    DecodeBeaconText(u"S1 8A 7F B4\r\nkorvantel cq");
+    EXPECT_EQ(Module1::CurrentLine, u"CQ");
+    DecodeBeaconText(u"");
+    EXPECT_EQ(RecordCount, 0);
+    EXPECT_EQ(Records(1).Value(1), 138.0);
+    EXPECT_EQ(Module1::CurrentLine, u"CQ");  // no line was examined
+}
+
+TEST_F(Decoder, TypedFrameCountsFromItsTag) {
+    const std::u16string typed = u"s1 8a 7f b4";
+    for (std::size_t length = 1; length <= typed.size(); ++length) {
+        DecodeBeaconText(std::u16string_view(typed).substr(0, length));
+        EXPECT_EQ(RecordCount, length >= 2 ? 1 : 0) << "after " << length << " keys";
+    }
+    EXPECT_EQ(Records(1).Value(1), 138.0);
+    EXPECT_EQ(General15(Records(1).Value(3)), "14.1176470588235");
+}
+
+TEST_F(Decoder, LeavesTheTextUnchanged) {
+    const std::u16string text = u"korvantel s1 8a 7f b4\r\nS1 FF";
+    const std::u16string copy = text;
+    DecodeBeaconText(text);
+    EXPECT_EQ(text, copy);
+}
+
+}  // namespace

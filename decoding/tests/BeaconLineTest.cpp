@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BeaconLine.h"
+
+namespace {
+
+using Module1::ReadLineHead;
+
+std::string Narrow(std::u16string_view text) {
+    std::string out;
+    for (const char16_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+// --- Splitting into lines -------------------------------------------------------------------
+
+struct SplitCase {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+};
+
+class SplitsLines : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitsLines, AtCrLfOnly) {
+    const SplitCase& c = GetParam();
+    std::vector<std::u16string> lines;
+    std::size_t expectedOffset = 0;
+    Module1::ForEachLine(c.text, [&](std::u16string_view line, std::size_t offset) {
+        EXPECT_EQ(offset, expectedOffset);
+        EXPECT_EQ(c.text.substr(offset, line.size()), line);
+        expectedOffset = offset + line.size() + 2;
+        lines.emplace_back(line);
+    });
+    EXPECT_EQ(lines, c.lines) << Narrow(c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SplitsLines,
+    ::testing::Values(SplitCase{u"", {}}, SplitCase{u"a", {u"a"}},
+                      SplitCase{u"a\r\nb", {u"a", u"b"}}, SplitCase{u"a\r\n", {u"a", u""}},
+                      SplitCase{u"\r\n", {u"", u""}}, SplitCase{u"a\nb", {u"a\nb"}},
+                      SplitCase{u"a\rb", {u"a\rb"}}, SplitCase{u"a\n\rb", {u"a\n\rb"}},
+                      SplitCase{u"\r\r\n\n", {u"\r", u"\n"}},
+                      SplitCase{u"a\r\n\r\nb\r", {u"a", u"", u"b\r"}}));
+
+// --- Normalisation and frame recognition ----------------------------------------------------
+
+struct LineCase {
+    std::u16string received;
+    std::u16string normalised;
+    bool frame;
+};
+
+class NormalisesLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(NormalisesLines, AndRecognisesFrames) {
+    const LineCase& c = GetParam();
+    std::u16string normalised = u"stale contents";
+    Module1::NormaliseLine(c.received, normalised);
+    EXPECT_EQ(normalised, c.normalised) << Narrow(c.received);
+
+    const Module1::LineHead head = ReadLineHead(c.received);
+    EXPECT_EQ(std::u16string_view(head.text.data(), head.length),
+              std::u16string_view(c.normalised).substr(0, Module1::LineHead::Size));
+    EXPECT_EQ(head.IsFrame(), c.frame) << Narrow(c.received);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceivedLines, NormalisesLines,
+    ::testing::Values(
+        LineCase{u"KORVANTEL S1 8A 7F B4 12", u"S18A7FB412", true},
+        LineCase{u"korvantel s1 8a 7f b4", u"S18A7FB4", true},
+        LineCase{u"S 1 8A 7F B4", u"S18A7FB4", true},
+        LineCase{u"KORV ANTEL S1 8A 7F B4", u"KORVANTELS18A7FB4", false},
+        LineCase{u"KORVKORVANTELANTEL S1 8A 7F B4", u"KORVANTELS18A7FB4", false},
+        LineCase{u"S1 8A KORVANTEL 7F B4", u"S18A7FB4", true},
+        LineCase{u"XS1 8A 7F B4", u"XS18A7FB4", false},
+        LineCase{u"S2 8A 7F B4", u"S28A7FB4", false}, LineCase{u"S1 8A 7F", u"S18A7F", true},
+        LineCase{u"S1", u"S1", true}, LineCase{u"S", u"S", false}, LineCase{u"", u"", false},
+        LineCase{u"   ", u"", false}, LineCase{u"\tS1 8A", u"\tS18A", false},
+        LineCase{u"S1\t8A", u"S1\t8A", true}, LineCase{u"KORVANTELKORVANTEL", u"", false},
+        LineCase{u"KoRvAnTeLs1", u"S1", true},
+        LineCase{u"korvantelkorvantel s1 00 00 00 korvantel", u"S1000000", true},
+        LineCase{u"KORVANTE", u"KORVANTE", false},
+        LineCase{u"stra\u00DFe \u00E9t\u00E9 \u0131", u"STRA\u00DFE\u00C9T\u00C9I", false}));
+
+TEST(LineHead, FieldsAndWhereTheyStandInTheReceivedLine) {
+    // 0         1         2
+    // 0123456789012345678901234
+    // KORVANTEL S1 8A KORVANTEL 7F B4 12
+    const Module1::LineHead head = ReadLineHead(u"korvantel s1 8a KORVANTEL 7f b4 12");
+    ASSERT_TRUE(head.IsFrame());
+    EXPECT_EQ(head.length, 8u);
+    const std::vector<std::size_t> origins(head.origin.begin(), head.origin.end());
+    EXPECT_EQ(origins, (std::vector<std::size_t>{10, 11, 13, 14, 26, 27, 29, 30}));
+    EXPECT_EQ(head.Field(1), u"8A");
+    EXPECT_EQ(head.Field(2), u"7F");
+    EXPECT_EQ(head.Field(3), u"B4");
+}
+
+struct FieldCase {
+    std::u16string received;
+    std::u16string rssi, current, voltage;
+    bool rssiWhole, currentWhole, voltageWhole;
+};
+
+class ReadsFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ReadsFields, AndTellsWhichReadWhole) {
+    const FieldCase& c = GetParam();
+    const Module1::LineHead head = ReadLineHead(c.received);
+    EXPECT_EQ(head.Field(1), c.rssi);
+    EXPECT_EQ(head.Field(2), c.current);
+    EXPECT_EQ(head.Field(3), c.voltage);
+    EXPECT_EQ(head.FieldReadsWhole(1), c.rssiWhole);
+    EXPECT_EQ(head.FieldReadsWhole(2), c.currentWhole);
+    EXPECT_EQ(head.FieldReadsWhole(3), c.voltageWhole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ReadsFields,
+    ::testing::Values(FieldCase{u"S1 8A 7F B4", u"8A", u"7F", u"B4", true, true, true},
+                      FieldCase{u"S1 8A 7F", u"8A", u"7F", u"", true, true, false},
+                      FieldCase{u"S1 8A 7F B", u"8A", u"7F", u"B", true, true, false},
+                      FieldCase{u"S1", u"", u"", u"", false, false, false},
+                      FieldCase{u"S1 8G 7F B4", u"8G", u"7F", u"B4", false, true, true},
+                      FieldCase{u"S1\t8 7F B4", u"\t8", u"7F", u"B4", false, true, true},
+                      FieldCase{u"S18A7FB4FF", u"8A", u"7F", u"B4", true, true, true}));
+
+}  // namespace
