@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// DecodeBeaconText on any text: never crashes, leaves the text alone, keeps the count within
+// the store, touches no slot above the new count, stores only values inside each quantity's
+// range, and agrees value for value with a plain, slow reading of the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BeaconDecoder.h"
+#include "BeaconLine.h"
+#include "FuzzText.h"
+#include "HexToInt.h"
+#include "RecordStore.h"
+
+namespace {
+
+using Module1::Records;
+
+void Check(bool holds) {
+    if (!holds)
+        __builtin_trap();
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The lines of a text, split with no cleverness at all.
+std::vector<std::u16string_view> Lines(std::u16string_view text) {
+    std::vector<std::u16string_view> lines;
+    if (text.empty())
+        return lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(u"\r\n", start)) != std::u16string_view::npos;
+         start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Upper-case, drop each beacon word in one left-to-right pass, then drop the spaces.
+std::u16string Normalised(std::u16string_view line) {
+    std::u16string upper;
+    for (const char16_t c : line)
+        upper.push_back(Module1::UpperCase(c));
+    std::u16string withoutWord;
+    for (std::size_t i = 0; i < upper.size();) {
+        if (std::u16string_view(upper).substr(i, Module1::BeaconWord.size()) ==
+            Module1::BeaconWord) {
+            i += Module1::BeaconWord.size();
+        } else {
+            withoutWord.push_back(upper[i++]);
+        }
+    }
+    std::u16string out;
+    for (const char16_t c : withoutWord) {
+        if (c != u' ')
+            out.push_back(c);
+    }
+    return out;
+}
+
+struct Expected {
+    double rssi, current, voltage;
+};
+
+double Scaled(std::int16_t byte) {
+    return static_cast<double>(static_cast<std::int16_t>(byte * 20));
+}
+
+Expected Frame(std::u16string_view normalised) {
+    const auto field = [&](std::size_t first) {
+        return Module1::HexToInt(first < normalised.size() ? normalised.substr(first, 2)
+                                                           : std::u16string_view());
+    };
+    return {static_cast<double>(field(2)), 1000.0 * (Scaled(field(4)) / 255.0 - 10.0),
+            Scaled(field(6)) / 255.0};
+}
+
+constexpr int Slots = Module1::RecordSlots;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::u16string text = FuzzText::Make(data, size, u"S1 0123456789ABCDEF KORVANTEL \r\n\t");
+    const std::u16string before = text;
+
+    // The store carries over from earlier inputs, as it does from one paste to the next.
+    double store[Slots + 1][4];
+    for (int slot = 1; slot <= Slots; ++slot) {
+        for (int q = 1; q <= 3; ++q)
+            store[slot][q] = Records(slot).Value(q);
+    }
+
+    Module1::DecodeBeaconText(text);
+    const int count = Module1::RecordCount;
+
+    Check(text == before);
+    Check(count >= 0 && count <= Slots);
+    Check(Module1::FramesFound >= 0);
+    Check(count == (Module1::FramesFound < Slots ? Module1::FramesFound : Slots));
+    for (int slot = count + 1; slot <= Slots; ++slot) {
+        for (int q = 1; q <= 3; ++q)
+            Check(SameBits(Records(slot).Value(q), store[slot][q]));
+    }
+    for (int slot = 1; slot <= count; ++slot) {
+        const double rssi = Records(slot).Value(Module1::QuantityRssi);
+        const double current = Records(slot).Value(Module1::QuantityCurrent);
+        const double voltage = Records(slot).Value(Module1::QuantityVoltage);
+        Check(rssi >= 0 && rssi <= 255 && rssi == static_cast<double>(static_cast<int>(rssi)));
+        Check(current >= -10000 && current <= 10000);
+        Check(voltage >= 0 && voltage <= 20);
+    }
+
+    // The same text read the slow way gives the same frames, bit for bit, and the same last line.
+    const std::vector<std::u16string_view> lines = Lines(text);
+    std::int64_t frames = 0;
+    for (const std::u16string_view line : lines) {
+        const std::u16string normalised = Normalised(line);
+        if (normalised.size() < 2 || normalised[0] != u'S' || normalised[1] != u'1')
+            continue;
+        ++frames;
+        if (frames > Slots)
+            continue;
+        const Expected expected = Frame(normalised);
+        const auto& record = Records(static_cast<int>(frames));
+        Check(SameBits(record.Value(1), expected.rssi));
+        Check(SameBits(record.Value(2), expected.current));
+        Check(SameBits(record.Value(3), expected.voltage));
+    }
+    Check(frames == Module1::FramesFound);
+    if (!lines.empty())
+        Check(Module1::CurrentLine == Normalised(lines.back()));
+    return 0;
+}
