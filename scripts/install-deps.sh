@@ -16,6 +16,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
     # screenshots and checks of the real program
     xvfb xauth x11-apps imagemagick strace
+    # the Debian package: shlibdeps, validators, window check; the icon renderer
+    dpkg-dev desktop-file-utils appstream x11-utils librsvg2-bin
 )
 
 missing=()

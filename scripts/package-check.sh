@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Builds the Debian package, checks what it ships (paths, version, library dependencies),
+# validates its desktop entry and AppStream metainfo, installs it with apt-get, starts the
+# installed program under Xvfb until its window is shown, and removes the package again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+folder=build-package
+package=korvantel-decoder
+app_id=io.github.korvantel_decoder.KorvantelDecoder
+title='KORVANTEL CW Beacon Telemetry Decoder  [QX9ZT]'
+
+fail() {
+    echo "package check: $*" >&2
+    exit 1
+}
+
+bash scripts/install-deps.sh
+bash scripts/build.sh "$folder" -DKORVANTEL_BUILD_WINDOW=ON -DBUILD_TESTING=OFF \
+    -DCMAKE_BUILD_TYPE=Release
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$folder/CMakeCache.txt")
+[[ -n "$version" ]] || fail "no project version in $folder/CMakeCache.txt"
+
+rm -rf "$folder/deb"
+cpack --config "$folder/CPackConfig.cmake" -B "$folder/deb" >/dev/null
+debs=("$folder"/deb/"${package}"_*.deb)
+((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "expected one .deb in $folder/deb"
+deb=$(realpath "${debs[0]}")
+echo "Built $deb"
+
+# What the package says about itself.
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] ||
+    fail "package version $(dpkg-deb -f "$deb" Version), project version $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libqt6charts6 libstdc++6; do
+    [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+
+# What it ships.
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for path in \
+    usr/bin/korvantel-decoder \
+    "usr/share/applications/$app_id.desktop" \
+    "usr/share/metainfo/$app_id.metainfo.xml" \
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+    "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
+    "usr/share/icons/hicolor/128x128/apps/$app_id.png" \
+    "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
+    "usr/share/doc/$package/copyright"; do
+    grep -qxF "./$path" <<<"$contents" || fail "the package lacks /$path"
+done
+
+# The shipped desktop entry and metainfo, alone and as an installed tree.
+tree=$(mktemp -d)
+installed_by_us=
+cleanup() {
+    rm -rf "$tree"
+    if [[ -n "$installed_by_us" ]]; then
+        apt-get remove -y -q "$package" >/dev/null || true
+    fi
+}
+trap cleanup EXIT
+dpkg-deb -x "$deb" "$tree"
+desktop-file-validate "$tree/usr/share/applications/$app_id.desktop"
+appstreamcli validate --no-net "$tree/usr/share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate-tree --no-net "$tree"
+grep -qF "<release version=\"$version\"" "$tree/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo names no release $version"
+
+# Install it as a user would, start it, remove it.
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+    echo "Removing an earlier install of $package"
+    apt-get remove -y -q "$package" >/dev/null
+fi
+installed_by_us=1
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+[[ $(dpkg-query -W -f='${Version}' "$package") == "$version" ]] || fail "installed version"
+[[ -x /usr/bin/korvantel-decoder ]] || fail "no /usr/bin/korvantel-decoder after install"
+
+# Under Xvfb, without a window manager: the window is shown once a top-level window with the
+# program's title is viewable. Bounded: 20 s for the window, then the program is ended.
+shown=$(env -u QT_QPA_PLATFORM timeout -k 5 60 xvfb-run -a -s '-screen 0 1280x1024x24' \
+    bash -c '
+        title=$1
+        /usr/bin/korvantel-decoder >/dev/null 2>&1 &
+        pid=$!
+        result="not shown"
+        for ((i = 0; i < 200; i++)); do
+            if ! kill -0 "$pid" 2>/dev/null; then
+                result="exited before its window was shown"
+                break
+            fi
+            window=$(xwininfo -root -tree 2>/dev/null |
+                grep -F "\"$title\":" | awk "{print \$1}" | head -n 1 || true)
+            if [[ -n "$window" ]] &&
+                xwininfo -id "$window" 2>/dev/null | grep -q "Map State: IsViewable"; then
+                result=shown
+                break
+            fi
+            sleep 0.1
+        done
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        echo "$result"
+    ' _ "$title") || true
+[[ "$shown" == shown ]] || fail "the installed program's window: ${shown:-no answer from Xvfb}"
+echo "The installed program showed its window \"$title\""
+
+apt-get remove -y -q "$package" >/dev/null
+installed_by_us=
+[[ ! -e /usr/bin/korvantel-decoder ]] || fail "/usr/bin/korvantel-decoder is left after removal"
+echo "package check: passed (built, validated, installed, started and removed $package $version)"
