@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Form1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <iterator>
+
+#include "BeaconDecoder.h"
+#include "PasteBox.h"
+#include "PasteBoxText.h"
+#include "RecordSelector.h"
+#include "RecordStore.h"
+#include "ShowRecord.h"
+
+namespace {
+
+// The window is laid out in twips; 15 twips are one pixel.
+constexpr int Px(int twips) {
+    return twips / 15;
+}
+
+QRect TwipRect(int left, int top, int width, int height) {
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+// The window's default font: a narrow sans of about 8 points, so that every caption fits its
+// control next to the style's larger option button marks ("Arial" resolves to a
+// metric-compatible sans where it is not installed).
+QFont DialogFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(7.5);
+    return font;
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+}  // namespace
+
+// The window icon, compiled into the library (resources of a static library are registered by
+// hand; this may not stand in a namespace).
+static void LoadIcons() {
+    Q_INIT_RESOURCE(window);
+}
+
+Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+    LoadIcons();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("KORVANTEL CW Beacon Telemetry Decoder  [QX9ZT]"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QIcon icon;
+    for (const char* size : {"48", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(size)));
+    setWindowIcon(icon);
+    setFont(DialogFont());
+
+    CreateControls();
+    CreateMenus();
+    SetTabOrder();
+    // Fixed size: the client area below the menu bar is exactly 11640 x 7095 twips.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Text8->setFocus();
+}
+
+void Form1::CreateControls() {
+    auto* client = Named(new QWidget(this), "Client");
+    client->setFixedSize(Px(11640), Px(7095));
+    setCentralWidget(client);
+
+    Text8 = Named(new PasteBox(client), "Text8");
+    Text8->setGeometry(TwipRect(120, 120, 11415, 1815));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(9);
+    Text8->setFont(courier);
+    QPalette pastePalette = Text8->palette();
+    pastePalette.setColor(QPalette::Base, QColor(240, 240, 240));
+    Text8->setPalette(pastePalette);
+    Text8->setAccessibleName(QStringLiteral("Beacon text"));
+
+    // Drawn over the paste box's lower right corner, in front of it.
+    Command1 = Named(new QPushButton(QStringLiteral("CLS"), client), "Command1");
+    Command1->setGeometry(TwipRect(10800, 1680, 495, 255));
+    Command1->setAccessibleDescription(QStringLiteral("Clears the beacon text"));
+    Command1->raise();
+
+    Frame1 = Named(new QGroupBox(client), "Frame1");
+    Frame1->setGeometry(TwipRect(120, 2040, 11415, 4455));
+    QFont frameFont(QStringLiteral("MS Sans Serif"));
+    frameFont.setStyleHint(QFont::SansSerif);
+    frameFont.setPointSizeF(9.75);
+    frameFont.setBold(true);
+    Frame1->setFont(frameFont);
+
+    auto option = [client](const char* name, const char* caption, QRect place) {
+        auto* button = Named(new QRadioButton(QString::fromLatin1(caption), client), name);
+        button->setGeometry(place);
+        return button;
+    };
+    auto readout = [client](const char* name, const char* accessibleName, QRect place) {
+        auto* box = Named(new QLineEdit(client), name);
+        box->setGeometry(place);
+        box->setAccessibleName(QString::fromLatin1(accessibleName));
+        return box;
+    };
+    Option1 = option("Option1", "RSSI:", TwipRect(120, 6600, 855, 255));
+    Text1 = readout("Text1", "RSSI", TwipRect(1080, 6600, 1095, 285));
+    Option2 = option("Option2", "Battery Current:", TwipRect(2640, 6600, 1575, 255));
+    Text2 = readout("Text2", "Battery current", TwipRect(4320, 6600, 1095, 285));
+    Option3 = option("Option3", "Battery Voltage:", TwipRect(5760, 6600, 1455, 255));
+    Text3 = readout("Text3", "Battery voltage", TwipRect(7320, 6600, 1095, 285));
+    Option1->setChecked(true);
+    OptionGroup = new QButtonGroup(this);
+    OptionGroup->setObjectName(QStringLiteral("OptionGroup"));
+    OptionGroup->setExclusive(true);
+    OptionGroup->addButton(Option1, Module1::QuantityRssi);
+    OptionGroup->addButton(Option2, Module1::QuantityCurrent);
+    OptionGroup->addButton(Option3, Module1::QuantityVoltage);
+
+    Text4 = readout("Text4", "Record position", TwipRect(9480, 6600, 735, 285));
+    Text4->setFrame(false);
+    // Without a frame the box needs no inner margin; "#100 / 100" then fits its width.
+    Text4->setTextMargins(-2, 0, -2, 0);
+    Text4->setReadOnly(true);
+    QPalette positionPalette = Text4->palette();
+    positionPalette.setColor(QPalette::Base, positionPalette.color(QPalette::Button));
+    positionPalette.setColor(QPalette::Text, positionPalette.color(QPalette::WindowText));
+    Text4->setPalette(positionPalette);
+
+    HScroll1 = Named(new RecordSelector(client), "HScroll1");
+    HScroll1->setGeometry(TwipRect(10320, 6600, 1215, 375));
+    HScroll1->setEnabled(false);
+    HScroll1->setAccessibleName(QStringLiteral("Record selector"));
+
+    connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::Text8_Change);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
+}
+
+void Form1::CreateMenus() {
+    MnuFile = Named(menuBar()->addMenu(QStringLiteral("File")), "MnuFile");
+    MenuFileOpen = Named(MnuFile->addAction(QStringLiteral("Open")), "MenuFileOpen");
+    MenuFileOpen->setEnabled(false);
+    MenuFileExit = Named(MnuFile->addAction(QStringLiteral("Exit")), "MenuFileExit");
+    connect(MenuFileExit, &QAction::triggered, this, &Form1::MenuFileExit_Click);
+    MnuInfo = Named(menuBar()->addAction(QStringLiteral("Info")), "MnuInfo");
+    MnuInfo->setEnabled(false);
+}
+
+void Form1::SetTabOrder() {
+    QWidget* const order[] = {Text4, HScroll1, Text8,   Command1, Text1,
+                              Text2, Text3,    Option1, Option2,  Option3};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (const QScreen* const where = screen()) {
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
+                                 where->availableGeometry())
+                 .topLeft());
+    }
+}
+
+void Form1::Text8_Change() {
+    const QString text = PasteBoxText::Of(*Text8);
+    Module1::DecodeBeaconText(
+        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
+    RunAfterDecodeSteps();
+}
+
+void Form1::RunAfterDecodeSteps() {
+    RefreshRecordBrowser();
+}
+
+void Form1::Command1_Click() {
+    Text8->setPlainText(QString());
+}
+
+void Form1::MenuFileExit_Click() {
+    QCoreApplication::exit(0);
+}
+
+QString Form1::PositionText() const {
+    return QStringLiteral("#%1 / %2").arg(HScroll1->value()).arg(Module1::RecordCount);
+}
+
+void Form1::HScroll1_Change() {
+    Text4->setText(PositionText());
+    const int position = HScroll1->value();
+    if (position > 0)
+        Module1::ShowRecord(*this, static_cast<std::int16_t>(position));
+}
+
+void Form1::RefreshRecordBrowser() {
+    HScroll1->setEnabled(true);
+    Text4->setText(PositionText());
+    HScroll1->SetMaximum(Module1::RecordCount);
+    Module1::ShowRecord(*this, static_cast<std::int16_t>(HScroll1->value()));
+}

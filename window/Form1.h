@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The main window: the paste box, whose every change decodes its text, the record browser with
+// its readouts, the frame of the chart with the quantity buttons, and the menus.
+#pragma once
+
+#include <QMainWindow>
+
+class PasteBox;
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class RecordSelector;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    // The steps that follow every decode of the paste box, in order.
+    void RunAfterDecodeSteps();
+
+    // The controls, named as they are known throughout the program (also their object names).
+    PasteBox* Text8 = nullptr;            // paste box
+    QPushButton* Command1 = nullptr;      // "CLS"
+    QGroupBox* Frame1 = nullptr;          // frame of the chart, captioned with the plotted quantity
+    QRadioButton* Option1 = nullptr;      // "RSSI:"
+    QRadioButton* Option2 = nullptr;      // "Battery Current:"
+    QRadioButton* Option3 = nullptr;      // "Battery Voltage:"
+    QButtonGroup* OptionGroup = nullptr;  // the three buttons, ids 1 to 3 by quantity
+    QLineEdit* Text1 = nullptr;           // RSSI readout
+    QLineEdit* Text2 = nullptr;           // battery current readout
+    QLineEdit* Text3 = nullptr;           // battery voltage readout
+    QLineEdit* Text4 = nullptr;           // position display
+    RecordSelector* HScroll1 = nullptr;   // record selector
+    QMenu* MnuFile = nullptr;
+    QAction* MenuFileOpen = nullptr;
+    QAction* MenuFileExit = nullptr;
+    QAction* MnuInfo = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    void CreateMenus();
+    void SetTabOrder();
+
+    // Every change of the paste box's text: decode it whole, then the after-decode steps.
+    void Text8_Change();
+    void Command1_Click();
+    void MenuFileExit_Click();
+    void HScroll1_Change();
+
+    // The record browser after a decode: enable the selector, show the position, fit the
+    // selector's range to the frames found and show the record at its position.
+    void RefreshRecordBrowser();
+    QString PositionText() const;
+
+    bool shown_ = false;
+};

@@ -1,0 +1,455 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The main window through real user events: its controls and menus as laid out, the paste box's
+// text reaching the decoder with CR LF breaks, the record browser and its readouts, and Exit.
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "Form1.h"
+#include "PasteBox.h"
+#include "PasteBoxText.h"
+#include "RecordSelector.h"
+#include "RecordStore.h"
+
+namespace {
+
+// Frame i of a sample paste: RSSI 16 + i, current byte 7F, voltage byte B4.
+QString Frames(int count, const QString& lineBreak) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("KORVANTEL S1 %1 7F B4").arg(16 + i, 2, 16, QLatin1Char('0'));
+    return lines.join(lineBreak) + lineBreak;
+}
+
+QString Readouts(const Form1& form) {
+    return form.Text1->text() + u'|' + form.Text2->text() + u'|' + form.Text3->text();
+}
+
+QString SlotReadouts(int slot) {
+    return QString::number(16 + slot) + QStringLiteral("|-39.22 mA|14.12 V");
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Form1> form;
+
+    void Paste(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        form->Text8->setFocus();
+        QTest::keyClick(form->Text8, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // The selector's position as the user sees it: range, position and the position display.
+    QString Selector() const {
+        const QScrollBar& bar = *form->HScroll1;
+        return QStringLiteral("%1..%2 at %3, %4")
+            .arg(bar.minimum())
+            .arg(bar.maximum())
+            .arg(bar.value())
+            .arg(form->Text4->text());
+    }
+
+    QRect SliderPart(QStyle::SubControl part) const {
+        QScrollBar& bar = *form->HScroll1;
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = Qt::Horizontal;
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        option.subControls = QStyle::SC_All;
+        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+    }
+
+  private slots:
+    void init() {
+        // Every test starts from the store as the program starts with it.
+        for (int slot = 1; slot <= Module1::RecordSlots; ++slot)
+            for (int q = 1; q <= Module1::QuantityCount; ++q)
+                Module1::Records(slot).Value(q) = 0;
+        Module1::RecordCount = 0;
+        QLocale::setDefault(QLocale::c());
+        form = std::make_unique<Form1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("accessibleName");
+        auto row = [](const char* name, QRect twips, const char* caption, const char* spoken) {
+            QTest::newRow(name) << QString::fromLatin1(name) << twips
+                                << QString::fromLatin1(caption) << QString::fromLatin1(spoken);
+        };
+        row("Text8", {120, 120, 11415, 1815}, "", "Beacon text");
+        row("Command1", {10800, 1680, 495, 255}, "CLS", "");
+        row("Frame1", {120, 2040, 11415, 4455}, "", "");
+        row("Option1", {120, 6600, 855, 255}, "RSSI:", "");
+        row("Text1", {1080, 6600, 1095, 285}, "", "RSSI");
+        row("Option2", {2640, 6600, 1575, 255}, "Battery Current:", "");
+        row("Text2", {4320, 6600, 1095, 285}, "", "Battery current");
+        row("Option3", {5760, 6600, 1455, 255}, "Battery Voltage:", "");
+        row("Text3", {7320, 6600, 1095, 285}, "", "Battery voltage");
+        row("Text4", {9480, 6600, 735, 285}, "", "Record position");
+        row("HScroll1", {10320, 6600, 1215, 375}, "", "Record selector");
+    }
+
+    // Every control at its place and size, with its caption, fitting it, and a spoken name.
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        QFETCH(QString, caption);
+        QFETCH(QString, accessibleName);
+        auto* control = form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), form->centralWidget());
+        QCOMPARE(control->geometry(),
+                 QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            QCOMPARE(button->text(), caption);
+            const int textWidth = button->fontMetrics().horizontalAdvance(caption);
+            if (qobject_cast<QRadioButton*>(button)) {
+                QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(caption));
+            } else {
+                const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+                QVERIFY2(textWidth + margin <= button->width(), qPrintable(caption));
+            }
+        }
+        if (!accessibleName.isEmpty()) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(spoken);
+            QCOMPARE(spoken->text(QAccessible::Name), accessibleName);
+        }
+    }
+
+    // The widest texts the readouts and the position display ever hold fit them unscrolled.
+    void widestReadoutsFit() {
+        const std::pair<QLineEdit*, QString> widest[] = {
+            {form->Text1, QStringLiteral("255")},
+            {form->Text2, QStringLiteral("-10000.00 mA")},
+            {form->Text3, QStringLiteral("20.00 V")},
+            {form->Text4, QStringLiteral("#100 / 100")}};
+        for (const auto& [box, text] : widest) {
+            const int frame =
+                box->hasFrame() ? 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+            const QMargins margins = box->textMargins();
+            // QLineEdit keeps 2 px each side, inside its text margins
+            const int inner = box->width() - frame - 4 - margins.left() - margins.right();
+            QVERIFY2(box->fontMetrics().horizontalAdvance(text) <= inner, qPrintable(text));
+        }
+    }
+
+    void windowAndMenus() {
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("KORVANTEL CW Beacon Telemetry Decoder  [QX9ZT]"));
+        QCOMPARE(form->centralWidget()->size(), QSize(776, 473));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(
+            !(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!form->windowIcon().isNull());
+        const QRect screen = form->screen()->availableGeometry();
+        QVERIFY(qAbs(form->frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(form->frameGeometry().center().y() - screen.center().y()) <= 1);
+
+        // "CLS" is drawn in front of the paste box.
+        const QPoint clsCentre = form->Command1->geometry().center();
+        QCOMPARE(form->centralWidget()->childAt(clsCentre), form->Command1);
+
+        struct Entry {
+            QAction* action;
+            const char* caption;
+            bool enabled;
+        };
+        const Entry entries[] = {{form->MnuFile->menuAction(), "File", true},
+                                 {form->MenuFileOpen, "Open", false},
+                                 {form->MenuFileExit, "Exit", true},
+                                 {form->MnuInfo, "Info", false}};
+        for (const Entry& entry : entries) {
+            QCOMPARE(entry.action->text(), QString::fromLatin1(entry.caption));
+            QCOMPARE(entry.action->isEnabled(), entry.enabled);
+            QVERIFY(entry.action->shortcut().isEmpty());
+        }
+        QCOMPARE(form->MnuFile->objectName(), QStringLiteral("MnuFile"));
+        QCOMPARE(form->MenuFileExit->objectName(), QStringLiteral("MenuFileExit"));
+        QVERIFY(!form->MnuInfo->menu());
+        QCOMPARE(form->menuBar()->actions(),
+                 QList<QAction*>({form->MnuFile->menuAction(), form->MnuInfo}));
+    }
+
+    void startState() {
+        for (QLineEdit* box : {form->Text1, form->Text2, form->Text3, form->Text4})
+            QVERIFY(box->text().isEmpty());
+        QVERIFY(form->Text8->document()->isEmpty());
+        QVERIFY(form->Frame1->title().isEmpty());
+        QVERIFY(!form->HScroll1->isEnabled());
+        QCOMPARE(Selector(), QStringLiteral("1..1 at 1, "));
+        QCOMPARE(form->HScroll1->pageStep(), 1);
+        QVERIFY(form->Option1->isChecked());
+        QVERIFY(form->OptionGroup->exclusive());
+        QVERIFY(form->Text4->isReadOnly() && !form->Text4->hasFrame());
+        QCOMPARE(form->Text8->palette().color(QPalette::Base), QColor(240, 240, 240));
+        QCOMPARE(form->Text8->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(form->Text8->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(QFontInfo(form->Text8->font()).fixedPitch());
+        QCOMPARE(form->Text8->font().pointSizeF(), 9.0);
+        QVERIFY(form->Frame1->font().bold());
+        QCOMPARE(form->Frame1->font().pointSizeF(), 9.75);
+
+        // A click on an option button selects it alone.
+        QTest::mouseClick(form->Option3, Qt::LeftButton);
+        QVERIFY(form->Option3->isChecked() && !form->Option1->isChecked());
+    }
+
+    void pasteBoxText_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("decoderText");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("block breaks") << u"a\u2029b\u2029"_qs << u"a\r\nb\r\n"_qs;
+        QTest::newRow("line break in a block") << u"a\u2028b"_qs << u"a\r\nb"_qs;
+        QTest::newRow("other characters stay") << u"\u00a0\t\u2027x"_qs << u"\u00a0\t\u2027x"_qs;
+    }
+
+    void pasteBoxText() {
+        QFETCH(QString, raw);
+        QFETCH(QString, decoderText);
+        QCOMPARE(PasteBoxText::CrLfText(raw), decoderText);
+    }
+
+    void lineBreaksOfAPaste_data() {
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("LF only") << QStringLiteral("\n");
+        QTest::newRow("CR only") << QStringLiteral("\r");
+    }
+
+    // Whatever line breaks the pasted text had, every line the box shows is a line to the
+    // decoder.
+    void lineBreaksOfAPaste() {
+        QFETCH(QString, lineBreak);
+        Paste(QStringLiteral("CQ CQ DE QX9ZT") + lineBreak + Frames(12, lineBreak));
+        QCOMPARE(Module1::RecordCount, 12);
+        QCOMPARE(Selector(), QStringLiteral("1..12 at 1, #1 / 12"));
+        QCOMPARE(Readouts(*form), SlotReadouts(1));
+    }
+
+    // Shift+Return breaks the line inside a block; no-break spaces reach the decoder unchanged
+    // (they are not the blanks that normalisation removes).
+    void typedLineBreakAndNoBreakSpace() {
+        form->Text8->setFocus();
+        QTest::keyClicks(form->Text8, QStringLiteral("S1 01 02 03"));
+        QTest::keyClick(form->Text8, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(form->Text8, QStringLiteral("S1 04 05 06"));
+        QCOMPARE(Module1::RecordCount, 2);
+
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        Paste(u"S1\u00a08A 7F B4"_qs);
+        QCOMPARE(Module1::RecordCount, 1);
+        QCOMPARE(form->Text1->text(), QStringLiteral("0"));
+    }
+
+    // A frame typed one key at a time decodes after every key, and counts from its "S1".
+    void typingAFrame() {
+        form->Text8->setFocus();
+        const QString frame = QStringLiteral("S1 8A 7F B4");
+        QTest::keyClick(form->Text8, frame[0].toLatin1());
+        QCOMPARE(Module1::RecordCount, 0);
+        QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 0"));
+        QVERIFY(form->HScroll1->isEnabled());
+        QCOMPARE(Readouts(*form), QStringLiteral("0|0.00 mA|0.00 V"));
+
+        QTest::keyClick(form->Text8, frame[1].toLatin1());
+        QCOMPARE(Module1::RecordCount, 1);
+        QCOMPARE(Readouts(*form), QStringLiteral("0|-10000.00 mA|0.00 V"));
+        for (qsizetype i = 2; i < frame.size(); ++i)
+            QTest::keyClick(form->Text8, frame[i].toLatin1());
+        QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 1"));
+        QCOMPARE(Readouts(*form), QStringLiteral("138|-39.22 mA|14.12 V"));
+    }
+
+    // Browsing 12 frames, editing down to 3 with the selector at 5, then CLS.
+    void browsing() {
+        Paste(Frames(12, QStringLiteral("\r\n")));
+        form->HScroll1->setFocus();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(form->HScroll1, Qt::Key_Right);
+        QCOMPARE(Selector(), QStringLiteral("1..12 at 5, #5 / 12"));
+        QCOMPARE(Readouts(*form), SlotReadouts(5));
+
+        // Delete everything below the third line.
+        form->Text8->setFocus();
+        QTest::keyClick(form->Text8, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(form->Text8, Qt::Key_Down);
+        QTest::keyClick(form->Text8, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(form->Text8, Qt::Key_Delete);
+        QCOMPARE(Module1::RecordCount, 3);
+        QCOMPARE(Selector(), QStringLiteral("1..3 at 3, #3 / 3"));
+        QCOMPARE(Readouts(*form), SlotReadouts(3));
+
+        // CLS: no frames, the selector back at 1, the readouts keep slot 1's earlier values.
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY(form->Text8->document()->isEmpty());
+        QCOMPARE(Module1::RecordCount, 0);
+        QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 0"));
+        QCOMPARE(Readouts(*form), SlotReadouts(1));
+
+        // A longer decode leaves the position where it stands.
+        Paste(Frames(12, QStringLiteral("\n")));
+        form->HScroll1->setFocus();
+        QTest::keyClick(form->HScroll1, Qt::Key_End);
+        QCOMPARE(Selector(), QStringLiteral("1..12 at 12, #12 / 12"));
+        Paste(Frames(20, QStringLiteral("\n")));
+        QCOMPARE(Selector(), QStringLiteral("1..32 at 12, #12 / 32"));
+        QCOMPARE(Readouts(*form), SlotReadouts(12));
+    }
+
+    // Arrow and page clicks step by one; a thumb drag changes the position once, on release.
+    void selectorMouse() {
+        Paste(Frames(12, QStringLiteral("\r\n")));
+        RecordSelector* bar = form->HScroll1;
+        QSignalSpy changes(bar, &QScrollBar::valueChanged);
+
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          SliderPart(QStyle::SC_ScrollBarAddLine).center());
+        QCOMPARE(Selector(), QStringLiteral("1..12 at 2, #2 / 12"));
+        const QRect slider = SliderPart(QStyle::SC_ScrollBarSlider);
+        const QRect page = SliderPart(QStyle::SC_ScrollBarAddPage);
+        QVERIFY(page.width() > 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(page.right() - 1, page.center().y()));
+        QCOMPARE(Selector(), QStringLiteral("1..12 at 3, #3 / 12"));
+        QCOMPARE(Readouts(*form), SlotReadouts(3));
+        QCOMPARE(changes.size(), 2);
+
+        const QRect thumb = SliderPart(QStyle::SC_ScrollBarSlider);
+        QVERIFY(thumb != slider);
+        QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+        const QRect groove = SliderPart(QStyle::SC_ScrollBarGroove);
+        for (int x = thumb.center().x(); x <= groove.right(); x += 2)
+            QTest::mouseMove(bar, QPoint(x, thumb.center().y()));
+        QCOMPARE(changes.size(), 2);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(groove.right(), thumb.center().y()));
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(Selector(), QStringLiteral("1..12 at 12, #12 / 12"));
+        QCOMPARE(Readouts(*form), SlotReadouts(12));
+    }
+
+    void keyboardOnly() {
+        Paste(Frames(2, QStringLiteral("\r\n")));
+        // Tab leaves the paste box rather than typing a tab.
+        QTest::keyClick(form->Text8, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Command1);
+        QCOMPARE(Module1::RecordCount, 2);
+
+        form->Text4->setFocus();
+        QStringList visited{form->Text4->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        // Tab stops at the selected option button alone; arrow keys move within the group.
+        QCOMPARE(visited.join(u' '), QStringLiteral("Text4 HScroll1 Text8 Command1 Text1 Text2 "
+                                                    "Text3 Option1 Text4 HScroll1 Text8"));
+        form->Option1->setFocus();
+        QTest::keyClick(form->Option1, Qt::Key_Right);
+        QVERIFY(form->Option2->hasFocus() && form->Option2->isChecked());
+        // Arrow keys move the selector.
+        form->HScroll1->setFocus();
+        QTest::keyClick(form->HScroll1, Qt::Key_Right);
+        QCOMPARE(Selector(), QStringLiteral("1..2 at 2, #2 / 2"));
+        QTest::keyClick(form->HScroll1, Qt::Key_Up);
+        QCOMPARE(Selector(), QStringLiteral("1..2 at 1, #1 / 2"));
+        // The space bar presses "CLS".
+        form->Command1->setFocus();
+        QTest::keyClick(form->Command1, Qt::Key_Space);
+        QCOMPARE(Module1::RecordCount, 0);
+    }
+
+    void dropsRefused() {
+        QMimeData data;
+        data.setText(QStringLiteral("S1 8A 7F B4"));
+        QWidget* target = form->Text8->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(!drop.isAccepted());
+        QVERIFY(form->Text8->document()->isEmpty());
+        QCOMPARE(Module1::RecordCount, 0);
+    }
+
+    void numberTexts_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("readouts");
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QLocale swedish(QLocale::Swedish, QLocale::Sweden);  // minus U+2212, NBSP groups
+        QTest::newRow("de 8A 7F B4") << german << "S1 8A 7F B4"
+                                     << "138|-39,22 mA|14,12 V";
+        QTest::newRow("sv 8A 7F B4") << swedish << "S1 8A 7F B4"
+                                     << "138|-39,22 mA|14,12 V";
+        QTest::newRow("sv lowest") << swedish << "S1"
+                                   << "0|-10000,00 mA|0,00 V";
+        QTest::newRow("sv highest") << swedish << "S1 FF FF FF"
+                                    << "255|10000,00 mA|20,00 V";
+        QTest::newRow("C 01 80") << QLocale::c() << "S1 01 80 01"
+                                 << "1|39.22 mA|0.08 V";
+    }
+
+    // Readouts under the user's locale: its decimal separator, and nothing else of it.
+    void numberTexts() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, frame);
+        QFETCH(QString, readouts);
+        QLocale::setDefault(locale);
+        Paste(frame);
+        QCOMPARE(Readouts(*form), readouts);
+    }
+
+    // Last: File -> Exit ends the event loop at once, which leaves later event loops of this
+    // process unusable.
+    void exitMenu() {
+        QEventLoop loop;
+        QTimer::singleShot(0, this, [this] {
+            QMenuBar* bar = form->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->actionGeometry(form->MnuFile->menuAction()).center());
+            QTRY_VERIFY(form->MnuFile->isVisible());
+            QTest::mouseClick(form->MnuFile, Qt::LeftButton, {},
+                              form->MnuFile->actionGeometry(form->MenuFileExit).center());
+        });
+        QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
+        QCOMPARE(loop.exec(), 0);
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "Form1Test.moc"
