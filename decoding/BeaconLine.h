@@ -11,10 +11,38 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Module1 {
 
 // The word the beacon's lines carry; normalisation removes it.
 inline constexpr std::u16string_view BeaconWord = u"KORVANTEL";
+
+// The first CR LF pair in [from, end), or end when there is none.
+inline const char16_t* FindLineBreak(const char16_t* from, const char16_t* end) {
+    const char16_t* p = from;
+#if defined(__SSE2__)
+    // Eight units at a time: a CR in one lane and an LF in the same lane of the block one unit
+    // further on. Each block needs the unit after it, hence nine.
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 9; p += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(here, cr), _mm_cmpeq_epi16(next, lf));
+        const int mask = _mm_movemask_epi8(both);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; end - p >= 2; ++p) {
+        if (p[0] == u'\r' && p[1] == u'\n')
+            return p;
+    }
+    return end;
+}
 
 // Lines are separated by CR LF only; a lone CR or LF stays inside its line. Text after the
 // last CR LF is a last line (possibly empty); an empty text has no lines. Calls
@@ -26,16 +54,14 @@ void ForEachLine(std::u16string_view text, Visit&& visit) {
     const char16_t* const begin = text.data();
     const char16_t* const end = begin + text.size();
     const char16_t* lineStart = begin;
-    for (const char16_t* p = begin; p != end; ++p) {
-        if (*p == u'\r' && p + 1 != end && p[1] == u'\n') {
-            visit(std::u16string_view(lineStart, static_cast<std::size_t>(p - lineStart)),
-                  static_cast<std::size_t>(lineStart - begin));
-            ++p;
-            lineStart = p + 1;
-        }
+    for (;;) {
+        const char16_t* const lineEnd = FindLineBreak(lineStart, end);
+        visit(std::u16string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)),
+              static_cast<std::size_t>(lineStart - begin));
+        if (lineEnd == end)
+            return;
+        lineStart = lineEnd + 2;
     }
-    visit(std::u16string_view(lineStart, static_cast<std::size_t>(end - lineStart)),
-          static_cast<std::size_t>(lineStart - begin));
 }
 
 // Upper-cases one UTF-16 unit: a-z to A-Z, and every other character to its single-unit
