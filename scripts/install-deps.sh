@@ -15,7 +15,7 @@ packages=(
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
     # screenshots and checks of the real program
-    xvfb xauth x11-apps imagemagick strace
+    xvfb xauth x11-apps imagemagick strace xdotool xclip
     # the Debian package: shlibdeps, validators, window check; the icon renderer
     dpkg-dev desktop-file-utils appstream x11-utils librsvg2-bin
 )

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+bash scripts/build.sh build -DKORVANTEL_BUILD_WINDOW=ON
 if [[ -x build/window/korvantel-decoder ]]; then
     exec build/window/korvantel-decoder "$@"
 fi
