@@ -30,11 +30,11 @@ debs=("$folder"/deb/"${package}"_*.deb)
 deb=$(realpath "${debs[0]}")
 echo "Built $deb"
 
-# What the package says about itself.
+# What the package says about itself; Depends comes from dpkg-shlibdeps.
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] ||
     fail "package version $(dpkg-deb -f "$deb" Version), project version $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6charts6 libstdc++6; do
+for library in libc6 libstdc++6 libqt6widgets6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
