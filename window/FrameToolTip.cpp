@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FrameToolTip.h"
+
+#include <QHelpEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolTip>
+#include <cstdint>
+
+#include "BeaconDecoder.h"
+#include "BeaconHighlighter.h"
+#include "BeaconLine.h"
+#include "NumberText.h"
+#include "RecordStore.h"
+
+namespace {
+
+constexpr char16_t LineSeparator = u'\u2028';
+
+}  // namespace
+
+FrameToolTip* FrameToolTip::install(QPlainTextEdit* box) {
+    return new FrameToolTip(box);
+}
+
+FrameToolTip::FrameToolTip(QPlainTextEdit* box) : QObject(box), box_(box) {
+    box->viewport()->installEventFilter(this);
+}
+
+QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid())
+        return {};
+    const QString blockText = block.text();
+    const std::u16string_view text(QStringView(blockText).utf16(),
+                                   static_cast<std::size_t>(blockText.size()));
+
+    // The line of the block that holds the position, and the frames on lines before it.
+    const auto inBlock = static_cast<std::size_t>(position - block.position());
+    std::int64_t framesBefore = 0;
+    std::size_t lineStart = 0;
+    for (;;) {
+        const std::size_t lineEnd = text.find(LineSeparator, lineStart);
+        if (lineEnd == std::u16string_view::npos || lineEnd >= inBlock)
+            break;
+        if (Module1::ReadLineHead(text.substr(lineStart, lineEnd - lineStart)).IsFrame())
+            ++framesBefore;
+        lineStart = lineEnd + 1;
+    }
+    const std::size_t lineEnd = text.find(LineSeparator, lineStart);
+    const Module1::LineHead head = Module1::ReadLineHead(text.substr(
+        lineStart, lineEnd == std::u16string_view::npos ? lineEnd : lineEnd - lineStart));
+    if (!head.IsFrame())
+        return {};
+
+    for (QTextBlock earlier = block.previous(); earlier.isValid(); earlier = earlier.previous())
+        framesBefore += BeaconHighlighter::FramesIn(earlier);
+    const std::int64_t frame = framesBefore + 1;
+    if (frame > Module1::RecordSlots) {
+        return QStringLiteral("frame %1, not stored (store holds %2)")
+            .arg(frame)
+            .arg(Module1::RecordSlots);
+    }
+
+    Module1::BeaconRecord record;
+    Module1::StoreFrame(head, record);
+    return QStringLiteral("#%1: RSSI %2, %3 mA, %4 V")
+        .arg(frame)
+        .arg(NumberText::General(record.Value(Module1::QuantityRssi)),
+             NumberText::FixedTwo(record.Value(Module1::QuantityCurrent)),
+             NumberText::FixedTwo(record.Value(Module1::QuantityVoltage)));
+}
+
+QString FrameToolTip::TextAtPoint(const QPlainTextEdit& box, const QPoint& viewportPoint) {
+    const QTextCursor cursor = box.cursorForPosition(viewportPoint);
+    // cursorForPosition snaps to the nearest character; below the last line there is no text.
+    const QRect line = box.cursorRect(cursor);
+    if (viewportPoint.y() < line.top() || viewportPoint.y() > line.bottom())
+        return {};
+    return TextAt(*box.document(), cursor.position());
+}
+
+bool FrameToolTip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip || watched != box_->viewport())
+        return QObject::eventFilter(watched, event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = TextAtPoint(*box_, help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, box_->viewport());
+    }
+    return true;
+}

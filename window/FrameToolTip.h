@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The tooltip of a frame line in the paste box: resting the mouse on a line that the decoder
+// takes as a frame shows the frame's slot and decoded values, "#7: RSSI 138, -39.22 mA,
+// 14.12 V". A frame beyond the store's last slot shows its number and that it is not stored.
+// Other lines show no tooltip.
+//
+// Frames are counted from the start of the whole text, as the decoder counts them; the count
+// uses the per-block frame counts that BeaconHighlighter keeps, so it reads only the hovered
+// block's text when the box has one.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QPoint;
+class QTextDocument;
+
+class FrameToolTip : public QObject {
+    Q_OBJECT
+
+  public:
+    // Shows the tooltip on the box's frame lines; the filter lives as long as the box.
+    static FrameToolTip* install(QPlainTextEdit* box);
+
+    // The tooltip of the line that holds the document position, or an empty text for a line
+    // that is not a frame.
+    static QString TextAt(const QTextDocument& document, int position);
+
+    // The tooltip at a point of the box's viewport; empty off the text and on other lines.
+    static QString TextAtPoint(const QPlainTextEdit& box, const QPoint& viewportPoint);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    explicit FrameToolTip(QPlainTextEdit* box);
+
+    QPlainTextEdit* box_;
+};
