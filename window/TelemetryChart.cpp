@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TelemetryChart.h"
+
+#include <QCategoryAxis>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QHelpEvent>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "NumberText.h"
+
+namespace {
+
+struct QuantityLook {
+    QString title;
+    QString unit;
+    bool fixedTwo;  // "0.00" values; otherwise general number text
+};
+
+QuantityLook LookOf(int quantity) {
+    switch (quantity) {
+        case 1:
+            return {QStringLiteral("RSSI"), QString(), false};
+        case 2:
+            return {QStringLiteral("Battery current"), QStringLiteral("mA"), true};
+        case 3:
+            return {QStringLiteral("Battery voltage"), QStringLiteral("V"), true};
+        default:
+            return {QString(), QString(), false};
+    }
+}
+
+// The x axis names at most this many rows; beyond it, every 2nd, 5th, 10th, ... row.
+constexpr int MaxAxisLabels = 20;
+
+int LabelStep(int rows) {
+    int step = 1;
+    for (int decade = 1;; decade *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            step = factor * decade;
+            if (rows <= step * MaxAxisLabels)
+                return step;
+        }
+    }
+}
+
+// A y range around low .. high with a margin, on round ticks: 1, 2, 2.5 or 5 times a power of
+// ten apart, about five of them.
+struct NiceRange {
+    double min;
+    double max;
+    int ticks;
+};
+
+NiceRange NiceRangeOf(double low, double high) {
+    const double span = high - low;
+    const double margin = span > 0.0 ? span * 0.08 : std::max(std::abs(high) * 0.1, 1.0);
+    low -= margin;
+    high += margin;
+    const double rough = (high - low) / 4.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10.0 * decade;
+    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+        if (factor * decade >= rough) {
+            step = factor * decade;
+            break;
+        }
+    }
+    const double min = std::floor(low / step) * step;
+    const double max = std::ceil(high / step) * step;
+    return {min, max, static_cast<int>(std::lround((max - min) / step)) + 1};
+}
+
+// How near, in pixels, the mouse must rest to a point for the point's tooltip.
+constexpr qreal PointReach = 8.0;
+
+const QColor LineColour(0x1f, 0x5f, 0xa8);
+const QColor MarkColour(0xe0, 0x6c, 0x00);
+const QColor NoteColour(0x8a, 0x3b, 0x00);
+
+}  // namespace
+
+TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(parent) {
+    auto* plot = new QChart;
+    plot->legend()->hide();
+    plot->setBackgroundRoundness(0);
+    plot->setMargins(QMargins(2, 6, 10, 2));
+    plot->layout()->setContentsMargins(0, 0, 0, 0);
+    setChart(plot);
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+
+    line_ = new QLineSeries(plot);
+    line_->setPen(QPen(LineColour, 2));
+    line_->setPointsVisible(true);
+    line_->setMarkerSize(7);
+
+    mark_ = new QScatterSeries(plot);
+    mark_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    mark_->setMarkerSize(13);
+    mark_->setColor(MarkColour);
+    mark_->setPen(QPen(Qt::white, 1.5));
+
+    yAxis_ = new QValueAxis(plot);
+    yAxis_->setRange(0, 1);
+
+    plot->addSeries(line_);
+    plot->addSeries(mark_);
+    plot->addAxis(yAxis_, Qt::AlignLeft);
+    line_->attachAxis(yAxis_);
+    mark_->attachAxis(yAxis_);
+    replaceXAxis({}, {});
+
+    note_ = new QGraphicsSimpleTextItem(plot);
+    note_->setBrush(NoteColour);
+    note_->setZValue(10);
+    note_->hide();
+    connect(plot, &QChart::plotAreaChanged, this, [this] { placeNote(); });
+
+    pending_.setSingleShot(true);
+    pending_.setInterval(0);
+    connect(&pending_, &QTimer::timeout, this, &TelemetryChart::flush);
+}
+
+void TelemetryChart::setRowCount(std::int16_t rows) {
+    rows_.resize(std::max<int>(rows, 0));
+    schedule();
+}
+
+void TelemetryChart::setRow(std::int16_t row) {
+    currentRow_ = row;
+}
+
+void TelemetryChart::setColumn(std::int16_t column) {
+    currentColumn_ = column;
+}
+
+void TelemetryChart::setData(const QString& text) {
+    if (currentColumn_ != 1 || currentRow_ < 1 || currentRow_ > rows_.size())
+        return;
+    rows_[currentRow_ - 1].value = NumberText::Read(text);
+    schedule();
+}
+
+void TelemetryChart::setRowLabel(const QString& label) {
+    if (currentRow_ < 1 || currentRow_ > rows_.size())
+        return;
+    rows_[currentRow_ - 1].label = label;
+    schedule();
+}
+
+void TelemetryChart::setQuantity(int quantity) {
+    quantity_ = quantity;
+    schedule();
+}
+
+void TelemetryChart::setMarkedRow(int row) {
+    markedRow_ = row;
+    if (!pending_.isActive())
+        pushMark();
+}
+
+void TelemetryChart::setFramesFound(qint64 frames) {
+    framesFound_ = frames;
+    if (!pending_.isActive())
+        pushNote();
+}
+
+void TelemetryChart::schedule() {
+    if (!pending_.isActive())
+        pending_.start();
+}
+
+void TelemetryChart::flush() {
+    pending_.stop();
+    plotted_ = rows_;
+    plottedQuantity_ = quantity_;
+    pushLabels();
+    pushValues();
+    pushMark();
+    pushNote();
+}
+
+void TelemetryChart::pushValues() {
+    QList<QPointF> points;
+    points.reserve(plotted_.size());
+    double low = 0.0;
+    double high = 0.0;
+    for (qsizetype i = 0; i < plotted_.size(); ++i) {
+        const double value = plotted_[i].value;
+        points.append(QPointF(static_cast<qreal>(i + 1), value));
+        low = i == 0 ? value : std::min(low, value);
+        high = i == 0 ? value : std::max(high, value);
+    }
+    line_->replace(points);
+    const qreal markerSize = points.size() > 40 ? 5 : 7;
+    if (line_->markerSize() != markerSize)
+        line_->setMarkerSize(markerSize);
+
+    const QuantityLook look = LookOf(plottedQuantity_);
+    const QString title =
+        look.unit.isEmpty() ? look.title : QStringLiteral("%1 (%2)").arg(look.title, look.unit);
+    if (yAxis_->titleText() != title)
+        yAxis_->setTitleText(title);
+
+    if (points.isEmpty())
+        return;  // the axes keep their last range
+
+    // Every range or tick change lays the axis out anew, which costs more than the new points:
+    // change only what differs.
+    const qreal xMax = static_cast<qreal>(points.size()) + 0.5;
+    if (xAxis_->min() != 0.5 || xAxis_->max() != xMax)
+        xAxis_->setRange(0.5, xMax);
+    const NiceRange y = NiceRangeOf(low, high);
+    if (yAxis_->min() != y.min || yAxis_->max() != y.max)
+        yAxis_->setRange(y.min, y.max);
+    if (yAxis_->tickCount() != y.ticks)
+        yAxis_->setTickCount(y.ticks);
+}
+
+void TelemetryChart::pushLabels() {
+    const int rows = static_cast<int>(plotted_.size());
+    const int step = LabelStep(rows);
+    QStringList labels;
+    QList<double> positions;
+    for (int row = 1; row <= rows; ++row) {
+        if (row == 1 || row % step == 0) {
+            const QString label = rowLabel(row - 1);
+            if (labels.contains(label))
+                continue;  // the axis holds each label once
+            labels.append(label);
+            positions.append(row);
+        }
+    }
+    if (labels != shownLabels_ || positions != shownLabelPositions_)
+        replaceXAxis(labels, positions);
+}
+
+// Qt Charts 6.4 keeps drawing the labels of categories removed from a category axis, so new
+// labels come on a new axis.
+void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>& positions) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(0);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        axis->append(labels[i], positions[i]);
+    if (labels.isEmpty())
+        axis->append(QStringLiteral(" "), 1);  // an axis without categories is not laid out
+    axis->setTitleText(tr("frame"));
+    if (xAxis_) {
+        axis->setRange(xAxis_->min(), xAxis_->max());
+        chart()->removeAxis(xAxis_);  // also detaches it from the series
+        delete xAxis_;
+    } else {
+        axis->setRange(0, 1);
+    }
+    xAxis_ = axis;
+    chart()->addAxis(xAxis_, Qt::AlignBottom);
+    line_->attachAxis(xAxis_);
+    mark_->attachAxis(xAxis_);
+    shownLabels_ = labels;
+    shownLabelPositions_ = positions;
+}
+
+void TelemetryChart::pushMark() {
+    if (markedRow_ >= 1 && markedRow_ <= plotted_.size())
+        mark_->replace({QPointF(markedRow_, plotted_[markedRow_ - 1].value)});
+    else if (mark_->count() > 0)
+        mark_->clear();
+}
+
+void TelemetryChart::pushNote() {
+    const qsizetype rows = plotted_.size();
+    if (rows > 0 && framesFound_ > rows) {
+        note_->setText(tr("first %1 of %2 frames").arg(rows).arg(framesFound_));
+        placeNote();
+        note_->show();
+    } else {
+        note_->hide();
+    }
+}
+
+void TelemetryChart::placeNote() {
+    const QRectF area = chart()->plotArea();
+    const QRectF box = note_->boundingRect();
+    note_->setPos(area.right() - box.width() - 4, area.top() + 2);
+}
+
+QString TelemetryChart::note() const {
+    return note_->isVisible() ? note_->text() : QString();
+}
+
+QString TelemetryChart::rowLabel(int index) const {
+    const QString& label = plotted_[index].label;
+    return label.isEmpty() ? QString::number(index + 1) : label;
+}
+
+int TelemetryChart::pointAt(QPoint viewportPos) const {
+    const QPointF at = chart()->mapFromScene(mapToScene(viewportPos));
+    int nearest = -1;
+    qreal nearestDistance = PointReach;
+    for (qsizetype i = 0; i < plotted_.size(); ++i) {
+        const QPointF point =
+            chart()->mapToPosition(QPointF(static_cast<qreal>(i + 1), plotted_[i].value), line_);
+        const qreal distance = QLineF(at, point).length();
+        if (distance <= nearestDistance) {
+            nearest = static_cast<int>(i);
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+QString TelemetryChart::toolTipAt(QPoint viewportPos) const {
+    const int index = pointAt(viewportPos);
+    if (index < 0)
+        return toolTip();
+    const QuantityLook look = LookOf(plottedQuantity_);
+    const double value = plotted_[index].value;
+    QString text = QStringLiteral("#%1: %2").arg(
+        rowLabel(index), look.fixedTwo ? NumberText::FixedTwo(value) : NumberText::General(value));
+    if (!look.unit.isEmpty())
+        text += QLatin1Char(' ') + look.unit;
+    return text;
+}
+
+bool TelemetryChart::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QChartView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, viewport());
+    }
+    return true;
+}

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The telemetry chart: a data grid of rows, columns and row labels, drawn as one line with point
+// markers over the frame numbers. It is driven through five operations (row count, current row,
+// current column, data of the current cell as number text, label of the current row); only
+// column 1 is drawn, other columns are accepted and ignored, and writes to a row outside
+// 1 .. row count go nowhere.
+//
+// The five operations only fill a buffer. The buffer reaches Qt Charts in one go, either when
+// flush() is called (the plotting routine calls it after its last row) or, failing that, from a
+// zero-time timer once control is back in the event loop; so a plot of N rows costs one series
+// replace and one repaint, not N. The chart, its series and its axes live as long as the widget;
+// the x axis labels are rebuilt only when the labels to show change.
+//
+// Beside the grid, for the operator: the y axis title and value style of the quantity plotted
+// (setQuantity), a mark on one row that follows the record selector (setMarkedRow), a note when
+// the text held more frames than rows (setFramesFound), and a tooltip naming the point under the
+// mouse ("#5: 14.12 V"); elsewhere the widget's own tooltip shows.
+#pragma once
+
+#include <QChartView>
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class QCategoryAxis;
+class QGraphicsSimpleTextItem;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+
+class TelemetryChart : public QChartView {
+    Q_OBJECT
+
+  public:
+    explicit TelemetryChart(QWidget* parent = nullptr);
+
+    // The five grid operations.
+    void setRowCount(std::int16_t rows);
+    void setRow(std::int16_t row);
+    void setColumn(std::int16_t column);
+    void setData(const QString& text);  // general number text in the locale of QLocale()
+    void setRowLabel(const QString& label);
+
+    std::int16_t rowCount() const { return static_cast<std::int16_t>(rows_.size()); }
+
+    // Pushes buffered changes to the chart now instead of from the zero-time timer.
+    void flush();
+
+    // The quantity index of the record store (1 RSSI, 2 battery current, 3 battery voltage)
+    // whose values the next rows hold: sets the y axis title and the tooltip's value style.
+    void setQuantity(int quantity);
+
+    // Marks the row at this position (1 .. row count); any other value shows no mark.
+    void setMarkedRow(int row);
+
+    // The number of frames the decoded text held; above the row count the chart notes
+    // "first N of M frames".
+    void setFramesFound(qint64 frames);
+
+    // What the tooltip shows at a position of the viewport.
+    QString toolTipAt(QPoint viewportPos) const;
+
+    // The note's text, empty while no note is shown.
+    QString note() const;
+
+  protected:
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    struct Row {
+        double value = 0.0;
+        QString label;
+    };
+
+    void schedule();
+    void pushValues();
+    void pushLabels();
+    void replaceXAxis(const QStringList& labels, const QList<double>& positions);
+    void pushMark();
+    void pushNote();
+    void placeNote();
+    int pointAt(QPoint viewportPos) const;  // 0-based index of the plotted point there, or -1
+    QString rowLabel(int index) const;      // of the plotted row at this 0-based index
+
+    QList<Row> rows_;     // the grid as the five operations left it
+    QList<Row> plotted_;  // the grid as last pushed to the chart
+    int plottedQuantity_ = 0;
+    int currentRow_ = 0;
+    int currentColumn_ = 1;
+    int quantity_ = 0;
+    int markedRow_ = 0;
+    qint64 framesFound_ = 0;
+
+    QLineSeries* line_ = nullptr;
+    QScatterSeries* mark_ = nullptr;
+    QCategoryAxis* xAxis_ = nullptr;
+    QValueAxis* yAxis_ = nullptr;
+    QGraphicsSimpleTextItem* note_ = nullptr;
+    QStringList shownLabels_;
+    QList<double> shownLabelPositions_;
+    QTimer pending_;
+};

@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The telemetry chart driven through its five grid operations, as the plotting routine drives
+// it, and checked on what Qt Charts holds and draws.
+#include <QCategoryAxis>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHelpEvent>
+#include <QLineSeries>
+#include <QLocale>
+#include <QScatterSeries>
+#include <QTest>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "NumberText.h"
+#include "TelemetryChart.h"
+
+namespace {
+
+// One plot as the plotting routine makes it: the row count, then per row the current row,
+// column 1, the value as general number text and the label i.
+void Plot(TelemetryChart& chart, const QList<double>& values, bool flush = true) {
+    chart.setRowCount(static_cast<std::int16_t>(values.size()));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        chart.setRow(static_cast<std::int16_t>(i + 1));
+        chart.setColumn(1);
+        chart.setData(NumberText::General(values[i]));
+        chart.setRowLabel(QString::number(i + 1));
+    }
+    if (flush)
+        chart.flush();
+}
+
+QList<double> Ramp(int rows, double start = 100.0, double step = 1.5) {
+    QList<double> values;
+    for (int i = 0; i < rows; ++i)
+        values.append(start + step * i);
+    return values;
+}
+
+QLineSeries* Line(TelemetryChart& chart) {
+    return qobject_cast<QLineSeries*>(chart.chart()->series().at(0));
+}
+
+QScatterSeries* Mark(TelemetryChart& chart) {
+    return qobject_cast<QScatterSeries*>(chart.chart()->series().at(1));
+}
+
+QList<double> SeriesValues(TelemetryChart& chart) {
+    QList<double> values;
+    const QList<QPointF> points = Line(chart)->points();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (points[i].x() != static_cast<double>(i + 1))
+            return {};  // points out of frame order
+        values.append(points[i].y());
+    }
+    return values;
+}
+
+// The texts the bottom axis draws after a real repaint.
+QStringList DrawnFrameLabels(TelemetryChart& chart) {
+    // What the event loop does before a paint: the axes' layout and deferred deletions.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    chart.grab();
+    const auto* axis = chart.chart()->axes(Qt::Horizontal).at(0);
+    QStringList texts;
+    for (QGraphicsItem* item : chart.scene()->items(Qt::AscendingOrder)) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && !text->toPlainText().trimmed().isEmpty() &&
+            text->toPlainText() != axis->titleText() &&
+            text->sceneBoundingRect().top() > chart.chart()->plotArea().bottom())
+            texts.append(text->toPlainText());
+    }
+    texts.sort();
+    return texts;
+}
+
+QStringList Sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+// Viewport position of the plotted point of this row.
+QPoint PointOfRow(TelemetryChart& chart, int row) {
+    const QPointF point = Line(chart)->at(row - 1);
+    const QPointF inChart = chart.chart()->mapToPosition(point, Line(chart));
+    return chart.mapFromScene(chart.chart()->mapToScene(inChart));
+}
+
+}  // namespace
+
+class TelemetryChartTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TelemetryChart> chart_;
+
+  private slots:
+    void init() {
+        chart_ = std::make_unique<TelemetryChart>();
+        chart_->setToolTip(QStringLiteral("graphical value"));
+        chart_->resize(745, 273);
+        chart_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+    }
+    void cleanup() {
+        chart_.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void startsWithEmptyAxes() {
+        QVERIFY(Line(*chart_)->points().isEmpty());
+        QVERIFY(Mark(*chart_)->points().isEmpty());
+        QCOMPARE(DrawnFrameLabels(*chart_), QStringList());
+    }
+
+    void rowsReachTheSeries_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("12 RSSI rows")
+            << QList<double>{138, 140, 141, 139, 90, 255, 0, 12, 138, 138, 150, 151};
+        QTest::newRow("battery current") << QList<double>{-39.2156862745097, 0, 12.5, -10000};
+        QTest::newRow("one voltage") << QList<double>{14.1176470588235};
+        QTest::newRow("100 rows") << Ramp(100, 11.0, 0.03125);
+    }
+    void rowsReachTheSeries() {
+        QFETCH(QList<double>, values);
+        Plot(*chart_, values);
+        QCOMPARE(int{chart_->rowCount()}, int(values.size()));
+        QCOMPARE(SeriesValues(*chart_), values);
+
+        // Every value lies inside the y range, with room above and below.
+        const auto* y = qobject_cast<QValueAxis*>(chart_->chart()->axes(Qt::Vertical).at(0));
+        const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
+        QVERIFY(y->min() < *low);
+        QVERIFY(y->max() > *high);
+    }
+
+    // The labels drawn under the plot, also after a longer plot (a category axis may keep
+    // drawing the labels of an earlier plot).
+    void frameLabelsFollowTheRows_data() {
+        QTest::addColumn<QList<int>>("plots");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("12") << QList<int>{12} << QStringList{"1", "2", "3", "4",  "5",  "6",
+                                                             "7", "8", "9", "10", "11", "12"};
+        QTest::newRow("12 after 20")
+            << QList<int>{20, 12}
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+        QTest::newRow("3 after 100 after 5") << QList<int>{5, 100, 3} << QStringList{"1", "2", "3"};
+        QTest::newRow("every 5th of 100")
+            << QList<int>{100}
+            << QStringList{"1",  "5",  "10", "15", "20", "25", "30", "35", "40", "45", "50",
+                           "55", "60", "65", "70", "75", "80", "85", "90", "95", "100"};
+    }
+    void frameLabelsFollowTheRows() {
+        QFETCH(QList<int>, plots);
+        QFETCH(QStringList, labels);
+        for (const int rows : plots) {
+            Plot(*chart_, Ramp(rows));
+            chart_->grab();
+        }
+        QCOMPARE(SeriesValues(*chart_), Ramp(plots.last()));
+        QCOMPARE(DrawnFrameLabels(*chart_), Sorted(labels));
+    }
+
+    void writesOutsideTheGridGoNowhere_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("row 0") << 0 << 1;
+        QTest::newRow("row -1") << -1 << 1;
+        QTest::newRow("row past the count") << 4 << 1;
+        QTest::newRow("row far past the count") << 32767 << 1;
+        QTest::newRow("column 2") << 2 << 2;
+        QTest::newRow("column 0") << 2 << 0;
+    }
+    void writesOutsideTheGridGoNowhere() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        const QList<double> values{1, 2, 3};
+        Plot(*chart_, values);
+        chart_->setRow(static_cast<std::int16_t>(row));
+        chart_->setColumn(static_cast<std::int16_t>(column));
+        chart_->setData(QStringLiteral("99"));
+        chart_->flush();
+        QCOMPARE(int{chart_->rowCount()}, 3);
+        QCOMPARE(SeriesValues(*chart_), values);
+    }
+
+    // Without flush() the rows reach the chart once control is back in the event loop.
+    void unflushedRowsArriveFromTheEventLoop() {
+        Plot(*chart_, Ramp(12), false);
+        QVERIFY(Line(*chart_)->points().isEmpty());
+        QTRY_COMPARE(SeriesValues(*chart_), Ramp(12));
+    }
+
+    void decimalCommaRoundTrip() {
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(NumberText::General(14.1176470588235), QStringLiteral("14,1176470588235"));
+        chart_->setQuantity(3);
+        Plot(*chart_, {14.1176470588235, -0.5});
+        QCOMPARE(SeriesValues(*chart_), (QList<double>{14.1176470588235, -0.5}));
+        QCOMPARE(chart_->toolTipAt(PointOfRow(*chart_, 1)), QStringLiteral("#1: 14,12 V"));
+    }
+
+    void toolTips_data() {
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("RSSI") << 1 << 138.0 << "#5: 138";
+        QTest::newRow("current") << 2 << -39.2156862745097 << "#5: -39.22 mA";
+        QTest::newRow("voltage") << 3 << 14.1176470588235 << "#5: 14.12 V";
+    }
+    void toolTips() {
+        QFETCH(int, quantity);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        chart_->setQuantity(quantity);
+        QList<double> values{value - 3, value + 2, value - 1, value + 4, value, value + 1};
+        Plot(*chart_, values);
+        chart_->grab();
+
+        const QPoint onPoint = PointOfRow(*chart_, 5);
+        QCOMPARE(chart_->toolTipAt(onPoint), expected);
+        QCOMPARE(chart_->toolTipAt(onPoint + QPoint(3, -2)), expected);
+        QCOMPARE(chart_->toolTipAt(QPoint(2, 2)), QStringLiteral("graphical value"));
+        const QPoint between = (PointOfRow(*chart_, 5) + PointOfRow(*chart_, 6)) / 2;
+        QCOMPARE(chart_->toolTipAt(between + QPoint(0, 30)), QStringLiteral("graphical value"));
+
+        // The tooltip the mouse resting on the view gets.
+        for (const auto& [at, text] :
+             {std::pair{onPoint, expected},
+              std::pair{QPoint(2, 2), QStringLiteral("graphical value")}}) {
+            QHelpEvent rest(QEvent::ToolTip, at, chart_->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(chart_->viewport(), &rest);
+            QCOMPARE(QToolTip::text(), text);
+        }
+    }
+
+    void markFollowsTheSelector() {
+        Plot(*chart_, Ramp(5));
+        chart_->setMarkedRow(3);
+        QCOMPARE(Mark(*chart_)->points(), (QList<QPointF>{{3, Ramp(5)[2]}}));
+        chart_->setMarkedRow(5);
+        QCOMPARE(Mark(*chart_)->points(), (QList<QPointF>{{5, Ramp(5)[4]}}));
+
+        for (const int outside : {0, 6, -1}) {
+            chart_->setMarkedRow(outside);
+            QCOMPARE(Mark(*chart_)->points(), QList<QPointF>());
+        }
+
+        // A mark kept across plots moves with the new rows' values, and goes where the rows end.
+        chart_->setMarkedRow(4);
+        Plot(*chart_, Ramp(8, 3.0, 0.25));
+        QCOMPARE(Mark(*chart_)->points(), (QList<QPointF>{{4, 3.75}}));
+        Plot(*chart_, Ramp(3));
+        QCOMPARE(Mark(*chart_)->points(), QList<QPointF>());
+    }
+
+    void noteOnFramesBeyondTheRows_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("frames");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("137 frames") << 100 << qint64{137} << "first 100 of 137 frames";
+        QTest::newRow("100 frames") << 100 << qint64{100} << "";
+        QTest::newRow("12 frames") << 12 << qint64{12} << "";
+    }
+    void noteOnFramesBeyondTheRows() {
+        QFETCH(int, rows);
+        QFETCH(qint64, frames);
+        QFETCH(QString, note);
+        chart_->setFramesFound(137);
+        Plot(*chart_, Ramp(100));  // an earlier plot of a long text
+        chart_->setFramesFound(frames);
+        Plot(*chart_, Ramp(rows));
+        QCOMPARE(chart_->note(), note);
+    }
+};
+
+QTEST_MAIN(TelemetryChartTest)
+#include "TelemetryChartTest.moc"
