@@ -73,6 +73,8 @@ NiceRange NiceRangeOf(double low, double high) {
     }
     const double min = std::floor(low / step) * step;
     const double max = std::ceil(high / step) * step;
+    if (!std::isfinite(min) || !std::isfinite(max) || !(max > min))
+        return {-1.0, 1.0, 5};  // values near the ends of the double range
     return {min, max, static_cast<int>(std::lround((max - min) / step)) + 1};
 }
 
@@ -85,13 +87,14 @@ const QColor NoteColour(0x8a, 0x3b, 0x00);
 
 }  // namespace
 
-TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(parent) {
-    auto* plot = new QChart;
+// The chart is handed to the base class: a chart view made without one makes its own, and gives
+// it up without deleting it when it gets another.
+TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent) {
+    QChart* plot = chart();
     plot->legend()->hide();
     plot->setBackgroundRoundness(0);
     plot->setMargins(QMargins(2, 6, 10, 2));
     plot->layout()->setContentsMargins(0, 0, 0, 0);
-    setChart(plot);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
 
@@ -143,7 +146,9 @@ void TelemetryChart::setColumn(std::int16_t column) {
 void TelemetryChart::setData(const QString& text) {
     if (currentColumn_ != 1 || currentRow_ < 1 || currentRow_ > rows_.size())
         return;
-    rows_[currentRow_ - 1].value = NumberText::Read(text);
+    const double value = NumberText::Read(text);
+    rows_[currentRow_ - 1].value =
+        std::isfinite(value) ? value : 0.0;  // "inf", "nan": as unreadable
     schedule();
 }
 

@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -189,6 +190,33 @@ class TelemetryChartTest : public QObject {
         chart_->flush();
         QCOMPARE(int{chart_->rowCount()}, 3);
         QCOMPARE(SeriesValues(*chart_), values);
+    }
+
+    // Texts that read as no finite number plot as 0; extreme values keep the y axis usable.
+    void oddValueTexts_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("unreadable") << QStringList{"", "abc", "1.2.3"} << QList<double>{0, 0, 0};
+        QTest::newRow("not finite")
+            << QStringList{"nan", "inf", "-inf", "2"} << QList<double>{0, 0, 0, 2};
+        QTest::newRow("double range ends") << QStringList{"1e308", "-1.7e308", "4.9e-324"}
+                                           << QList<double>{1e308, -1.7e308, 4.9e-324};
+    }
+    void oddValueTexts() {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<double>, values);
+        chart_->setRowCount(static_cast<std::int16_t>(texts.size()));
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            chart_->setRow(static_cast<std::int16_t>(i + 1));
+            chart_->setColumn(1);
+            chart_->setData(texts[i]);
+        }
+        chart_->flush();
+        QCOMPARE(SeriesValues(*chart_), values);
+        const auto* y = qobject_cast<QValueAxis*>(chart_->chart()->axes(Qt::Vertical).at(0));
+        QVERIFY(std::isfinite(y->min()) && std::isfinite(y->max()) && y->min() < y->max());
+        QVERIFY(y->tickCount() >= 2 && y->tickCount() <= 12);
+        chart_->grab();
     }
 
     // Without flush() the rows reach the chart once control is back in the event loop.
