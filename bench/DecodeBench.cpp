@@ -68,7 +68,6 @@ void Split(benchmark::State& state, Kind kind, std::size_t size) {
 void Decode(benchmark::State& state, Kind kind, std::size_t size) {
     const std::u16string& text = Text(kind, size);
     Module1::DecodeBeaconText(text);  // the working buffer reaches its size once, as in use
-    state.counters["frames"] = static_cast<double>(Module1::FramesFound);
     for (auto _ : state) {
         benchmark::DoNotOptimize(text.data());
         Module1::DecodeBeaconText(text);
