@@ -18,7 +18,12 @@ trap 'rm -f "$sample"' EXIT
 {
     printf 'CQ CQ DE QX9ZT\r\n'
     for i in $(seq 1 12); do
-        printf 'KORVANTEL S1 %02X %02X %02X\r\n' $((0x60 + 7 * i)) $((0x70 + 9 * i)) $((0xA8 + i))
+        case $i in
+            5) printf 'KORVANTEL S1 %02X 8 %02X\r\n' $((0x60 + 7 * i)) $((0xA8 + i)) ;;  # a dropped digit
+            9) printf 'korvantel s1 %02X %02X B\r\n' $((0x60 + 7 * i)) $((0x70 + 9 * i)) ;; # copy cut short
+            *) printf 'KORVANTEL S1 %02X %02X %02X\r\n' $((0x60 + 7 * i)) $((0x70 + 9 * i)) $((0xA8 + i)) ;;
+        esac
+        [[ $i == 6 ]] && printf 'KORVAN TEL EE T 5NN\r\n'
     done
 } >"$sample"
 

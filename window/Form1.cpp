@@ -16,11 +16,15 @@
 #include <iterator>
 
 #include "BeaconDecoder.h"
+#include "BeaconHighlighter.h"
+#include "FrameToolTip.h"
 #include "PasteBox.h"
 #include "PasteBoxText.h"
+#include "PlotSeries.h"
 #include "RecordSelector.h"
 #include "RecordStore.h"
 #include "ShowRecord.h"
+#include "TelemetryChart.h"
 
 namespace {
 
@@ -92,6 +96,9 @@ void Form1::CreateControls() {
     pastePalette.setColor(QPalette::Base, QColor(240, 240, 240));
     Text8->setPalette(pastePalette);
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
+    // Marks what the decoder makes of each line, and names a frame line's slot and values.
+    new BeaconHighlighter(Text8->document());
+    FrameToolTip::install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.
     Command1 = Named(new QPushButton(QStringLiteral("CLS"), client), "Command1");
@@ -106,6 +113,13 @@ void Form1::CreateControls() {
     frameFont.setPointSizeF(9.75);
     frameFont.setBold(true);
     Frame1->setFont(frameFont);
+
+    MSChart1 = Named(new TelemetryChart(Frame1), "MSChart1");
+    MSChart1->setGeometry(TwipRect(120, 240, 11175, 4095));
+    MSChart1->setFont(font());
+    MSChart1->setToolTip(QStringLiteral("graphical value"));
+    MSChart1->setAccessibleName(QStringLiteral("Chart of the plotted quantity"));
+    MSChart1->setFocusPolicy(Qt::NoFocus);  // nothing on it answers keys
 
     auto option = [client](const char* name, const char* caption, QRect place) {
         auto* button = Named(new QRadioButton(QString::fromLatin1(caption), client), name);
@@ -150,6 +164,8 @@ void Form1::CreateControls() {
     connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::Text8_Change);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
+    // Every click plots, also one on the button already selected.
+    connect(OptionGroup, &QButtonGroup::idClicked, this, &Form1::Option_Click);
 }
 
 void Form1::CreateMenus() {
@@ -163,8 +179,8 @@ void Form1::CreateMenus() {
 }
 
 void Form1::SetTabOrder() {
-    QWidget* const order[] = {Text4, HScroll1, Text8,   Command1, Text1,
-                              Text2, Text3,    Option1, Option2,  Option3};
+    QWidget* const order[] = {Text4, MSChart1, HScroll1, Text8,   Command1, Text1,
+                              Text2, Text3,    Option1,  Option2, Option3};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -190,6 +206,12 @@ void Form1::Text8_Change() {
 
 void Form1::RunAfterDecodeSteps() {
     RefreshRecordBrowser();
+    // RSSI whichever button is selected; the selection stays as it is.
+    Module1::PlotSeries(*this, Module1::QuantityRssi);
+}
+
+void Form1::Option_Click(int quantity) {
+    Module1::PlotSeries(*this, static_cast<std::int16_t>(quantity));
 }
 
 void Form1::Command1_Click() {
@@ -209,6 +231,7 @@ void Form1::HScroll1_Change() {
     const int position = HScroll1->value();
     if (position > 0)
         Module1::ShowRecord(*this, static_cast<std::int16_t>(position));
+    MSChart1->setMarkedRow(position);
 }
 
 void Form1::RefreshRecordBrowser() {

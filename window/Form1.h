@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class RecordSelector;
+class TelemetryChart;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -29,6 +30,7 @@ class Form1 : public QMainWindow {
     PasteBox* Text8 = nullptr;            // paste box
     QPushButton* Command1 = nullptr;      // "CLS"
     QGroupBox* Frame1 = nullptr;          // frame of the chart, captioned with the plotted quantity
+    TelemetryChart* MSChart1 = nullptr;   // chart of one quantity over the frames, inside Frame1
     QRadioButton* Option1 = nullptr;      // "RSSI:"
     QRadioButton* Option2 = nullptr;      // "Battery Current:"
     QRadioButton* Option3 = nullptr;      // "Battery Voltage:"
@@ -56,6 +58,7 @@ class Form1 : public QMainWindow {
     void Command1_Click();
     void MenuFileExit_Click();
     void HScroll1_Change();
+    void Option_Click(int quantity);
 
     // The record browser after a decode: enable the selector, show the position, fit the
     // selector's range to the frames found and show the record at its position.

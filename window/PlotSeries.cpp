@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PlotSeries.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+
+#include "Form1.h"
+#include "NumberText.h"
+#include "RecordSelector.h"
+#include "RecordStore.h"
+#include "TelemetryChart.h"
+
+namespace Module1 {
+
+void PlotSeries(Form1& form, std::int16_t quantity) {
+    if (RecordCount <= 0)
+        return;
+
+    form.Frame1->setTitle(form.OptionGroup->button(quantity)->text());
+
+    TelemetryChart& chart = *form.MSChart1;
+    chart.setQuantity(quantity);
+    const std::int16_t rows = RecordCount;
+    chart.setRowCount(rows);
+    for (std::int16_t i = 1; i <= rows; ++i) {
+        chart.setRow(i);
+        chart.setColumn(1);
+        chart.setData(NumberText::General(Records(i).Value(quantity)));
+        chart.setRowLabel(QString::number(i));
+    }
+    chart.setFramesFound(FramesFound);
+    chart.setMarkedRow(form.HScroll1->value());
+    chart.flush();
+}
+
+}  // namespace Module1
