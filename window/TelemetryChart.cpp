@@ -92,7 +92,13 @@ const QColor NoteColour(0x8a, 0x3b, 0x00);
 TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent) {
     QChart* plot = chart();
     plot->legend()->hide();
-    plot->setBackgroundRoundness(0);
+    // The chart draws no background of its own: the viewport's white fill is the only fill of
+    // a paint.
+    plot->setBackgroundVisible(false);
+    QPalette white = viewport()->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(white);
     plot->setMargins(QMargins(2, 6, 10, 2));
     plot->layout()->setContentsMargins(0, 0, 0, 0);
     setRenderHint(QPainter::Antialiasing);
