@@ -5,10 +5,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -26,6 +29,7 @@
 #include "PasteBoxText.h"
 #include "RecordSelector.h"
 #include "RecordStore.h"
+#include "TelemetryChart.h"
 
 namespace {
 
@@ -82,6 +86,34 @@ class Form1Test : public QObject {
         option.pageStep = bar.pageStep();
         option.subControls = QStyle::SC_All;
         return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+    }
+
+    // What the chart shows: its frame caption, then "label=value" for every plotted row.
+    QString Plot() const {
+        TelemetryChart& chart = *form->MSChart1;
+        chart.flush();
+        const auto* line = qobject_cast<QLineSeries*>(chart.chart()->series().at(0));
+        auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).at(0));
+        const QStringList labels = axis->categoriesLabels();
+        QStringList rows;
+        const QList<QPointF> points = line->points();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QString label = i < labels.size() ? labels[i] : QStringLiteral("?");
+            rows << label + u'=' + QLocale::c().toString(points[i].y(), 'g', 15);
+        }
+        return form->Frame1->title() + u' ' + rows.join(u' ');
+    }
+
+    // The chart as it must show quantity q of slots 1 .. count: each value as the 15-digit
+    // text the chart is handed.
+    static QString Expected(const char* caption, int quantity, int count) {
+        QStringList rows;
+        for (int i = 1; i <= count; ++i) {
+            const QString text =
+                QLocale::c().toString(Module1::Records(i).Value(quantity), 'g', 15);
+            rows << QString::number(i) + u'=' + text;
+        }
+        return QString::fromLatin1(caption) + u' ' + rows.join(u' ');
     }
 
   private slots:
@@ -432,6 +464,76 @@ class Form1Test : public QObject {
         QLocale::setDefault(locale);
         Paste(frame);
         QCOMPARE(Readouts(*form), readouts);
+    }
+
+    // Before any frame was decoded an option click selects its button and plots nothing.
+    void chartBeforeAnyFrame() {
+        QCOMPARE(form->MSChart1->parentWidget(), form->Frame1);
+        QCOMPARE(form->MSChart1->geometry(), QRect(120 / 15, 240 / 15, 11175 / 15, 4095 / 15));
+        QCOMPARE(form->MSChart1->toolTip(), QStringLiteral("graphical value"));
+        QTest::mouseClick(form->Option3, Qt::LeftButton);
+        QVERIFY(form->Option3->isChecked());
+        QCOMPARE(Plot(), QStringLiteral(" "));
+        form->Text8->setFocus();
+        QTest::keyClicks(form->Text8, QStringLiteral("CQ"));
+        QCOMPARE(Plot(), QStringLiteral(" "));
+    }
+
+    // Every decode plots RSSI, one row per frame labelled with its number; option clicks plot
+    // their quantity, also a click on the button already selected; the selection survives.
+    void chartFollowsDecodesAndOptions() {
+        Paste(QStringLiteral("CQ DE QX9ZT\r\n") + Frames(12, QStringLiteral("\r\n")));
+        QCOMPARE(Plot(), Expected("RSSI:", 1, 12));
+
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QCOMPARE(Plot(), Expected("Battery Current:", 2, 12));
+        QTest::mouseClick(form->Option3, Qt::LeftButton);
+        QCOMPARE(Plot(), Expected("Battery Voltage:", 3, 12));
+
+        form->Text8->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(form->Text8, QStringLiteral("S1 FF 00 FF\r"));
+        QCOMPARE(Module1::RecordCount, 13);
+        QCOMPARE(Plot(), Expected("RSSI:", 1, 13));
+        QVERIFY(form->Option3->isChecked());
+
+        QTest::mouseClick(form->Option3, Qt::LeftButton);
+        QCOMPARE(Plot(), Expected("Battery Voltage:", 3, 13));
+    }
+
+    // A decode without frames leaves the last plot; a shorter decode leaves only its rows.
+    void chartKeepsTheLastPlot() {
+        Paste(Frames(20, QStringLiteral("\n")));
+        QCOMPARE(Plot(), Expected("RSSI:", 1, 20));
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QCOMPARE(Module1::RecordCount, 0);
+        QCOMPARE(Plot(), Expected("RSSI:", 1, 20));
+        Paste(Frames(12, QStringLiteral("\n")));
+        QCOMPARE(Plot(), Expected("RSSI:", 1, 12));
+    }
+
+    // Under a decimal comma the chart reads back exactly what it was handed.
+    void chartUnderDecimalComma() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Paste(Frames(5, QStringLiteral("\n")));
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QCOMPARE(Plot(), Expected("Battery Current:", 2, 5));
+        QCOMPARE(form->Text2->text(), QStringLiteral("-39,22 mA"));
+    }
+
+    // The operator's extras: the mark follows the selector; frames beyond the store are noted.
+    void chartMarkAndNote() {
+        QString text;
+        for (int i = 1; i <= 137; ++i)
+            text += QStringLiteral("S1 %1 80 B4\n").arg(i % 256, 2, 16, QLatin1Char('0'));
+        Paste(text);
+        QCOMPARE(Module1::RecordCount, 100);
+        QCOMPARE(form->MSChart1->note(), QStringLiteral("first 100 of 137 frames"));
+        form->HScroll1->setFocus();
+        QTest::keyClick(form->HScroll1, Qt::Key_Right);
+        QTest::keyClick(form->HScroll1, Qt::Key_Right);
+        form->MSChart1->flush();
+        const auto* mark = qobject_cast<QXYSeries*>(form->MSChart1->chart()->series().at(1));
+        QCOMPARE(mark->points(), (QList<QPointF>{{3.0, 3.0}}));
     }
 
     // Last: File -> Exit ends the event loop at once, which leaves later event loops of this
