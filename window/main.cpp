@@ -29,6 +29,9 @@ int main(int argc, char* argv[]) {
     const QtMessageHandler standard = qInstallMessageHandler(DuringStart);
     QApplication application(argc, argv);
     qInstallMessageHandler(standard);
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(
+        QStringLiteral("io.github.korvantel_decoder.KorvantelDecoder"));
     for (const QString& message : std::as_const(startMessages))
         qWarning("%s", qUtf8Printable(message));
 
