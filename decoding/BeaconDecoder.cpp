@@ -5,6 +5,7 @@
 
 #include "BeaconLine.h"
 #include "HexToInt.h"
+#include "LineScan.h"
 #include "RecordStore.h"
 
 namespace Module1 {
@@ -36,28 +37,48 @@ void StoreFrame(const LineHead& frame, BeaconRecord& record) {
     record.Value(QuantityVoltage) = voltage / ByteMax;
 }
 
-void DecodeBeaconText(std::u16string_view text) {
+namespace {
+
+template <Scan::Breaks Kind>
+void Decode(std::u16string_view text) {
     RecordCount = 0;
     FramesFound = 0;
-    std::u16string_view lastLine;
-    bool anyLine = false;
+    if (text.empty())
+        return;  // no line, so the working buffer keeps what it holds
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* line = text.data();
+    std::int64_t frames = 0;
+    for (;;) {
+        // A line's start is read only until it is known whether it is a frame; the search for
+        // its end goes on from there.
+        const Scan::Tag tag = Scan::ReadTagFast(line, end);
+        const char16_t* const lineEnd = Scan::FindBreak<Kind>(tag.stop, end);
+        const std::u16string_view whole(line, static_cast<std::size_t>(lineEnd - line));
+        if (tag.frame) {
+            ++frames;
+            if (RecordCount < RecordSlots) {  // once the store is full, frames are counted
+                ++RecordCount;
+                StoreFrame(ReadLineHead(whole), Records(RecordCount));
+            }
+        }
+        if (lineEnd == end) {
+            // Only the last line stays in the working buffer, so only it is normalised whole.
+            NormaliseLine(whole, CurrentLine);
+            break;
+        }
+        line = lineEnd + Scan::BreakLength<Kind>(lineEnd);
+    }
+    FramesFound = frames;
+}
 
-    ForEachLine(text, [&](std::u16string_view line, std::size_t) {
-        lastLine = line;
-        anyLine = true;
-        const LineHead head = ReadLineHead(line);
-        if (!head.IsFrame())
-            return;
-        ++FramesFound;
-        if (RecordCount >= RecordSlots)
-            return;  // the store is full; later frames are counted
-        ++RecordCount;
-        StoreFrame(head, Records(RecordCount));
-    });
+}  // namespace
 
-    // Only the last line examined stays in the working buffer, so only it is normalised whole.
-    if (anyLine)
-        NormaliseLine(lastLine, CurrentLine);
+void DecodeBeaconText(std::u16string_view text) {
+    Decode<Scan::Breaks::CrLf>(text);
+}
+
+void DecodeDisplayedText(std::u16string_view rawText) {
+    Decode<Scan::Breaks::CrLfAndSeparators>(rawText);
 }
 
 }  // namespace Module1

@@ -15,6 +15,11 @@ struct LineHead;
 // above the new count keep their values. CurrentLine is left holding the last line, normalised.
 void DecodeBeaconText(std::u16string_view text);
 
+// The same decode for a text as a text widget holds it, where a paragraph separator (U+2029)
+// or a line separator (U+2028) stands for a line break: exactly DecodeBeaconText of the text
+// with each of them replaced by CR LF, without building that text.
+void DecodeDisplayedText(std::u16string_view rawText);
+
 // Converts a frame's three fields into engineering values: RSSI as read, battery current in mA
 // (byte 0 is -10 A, byte 255 is +10 A) and battery voltage in V (byte 255 is 20 V).
 void StoreFrame(const LineHead& frame, BeaconRecord& record);

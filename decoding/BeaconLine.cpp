@@ -6,12 +6,11 @@
 #include <stdexcept>
 
 #include "HexToInt.h"
+#include "LineScan.h"
 
 namespace Module1 {
 
 namespace {
-
-using UpperTable = std::array<char16_t, 0x10000>;
 
 // Single-unit upper-case mapping of the whole basic multilingual plane, from the C library's
 // Unicode tables (the C.UTF-8 locale); without that locale only a-z are mapped.
@@ -40,10 +39,14 @@ std::unique_ptr<UpperTable> BuildUpperTable() {
     return table;
 }
 
+}  // namespace
+
 const UpperTable& UpperCaseTable() {
     static const std::unique_ptr<UpperTable> table = BuildUpperTable();
     return *table;
 }
+
+namespace {
 
 // Walks a line as normalisation sees it, calling emit(character, origin) for each character
 // of the normalised line in order, until emit returns false or the line ends.
@@ -78,13 +81,75 @@ char16_t UpperCase(char16_t c) {
     return UpperCaseTable()[c];
 }
 
+namespace {
+
+// One step of the plain rules at p: passes over a beacon word, or writes the upper case of the
+// unit at out, moving out on unless it is a space. Returns where the next step starts.
+const char16_t* NormaliseStep(const char16_t* p, const char16_t* end, const UpperTable& upper,
+                              char16_t*& out) {
+    const char16_t c = upper[*p];
+    if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= BeaconWord.size() &&
+        Scan::WordAt(p, upper))
+        return p + BeaconWord.size();
+    *out = c;
+    out += c != u' ' ? 1 : 0;
+    return p + 1;
+}
+
+}  // namespace
+
 void NormaliseLine(std::u16string_view line, std::u16string& out) {
-    out.clear();
-    out.reserve(line.size());
-    WalkNormalised(line, [&out](char16_t c, std::size_t) {
-        out.push_back(c);
-        return true;
-    });
+    const UpperTable& upper = UpperCaseTable();
+    // Never longer than the line; growing only when needed keeps a long line from being
+    // written twice.
+    if (out.size() < line.size())
+        out.resize(line.size());
+    char16_t* const first = out.data();
+    char16_t* o = first;
+    const char16_t* p = line.data();
+    const char16_t* const end = p + line.size();
+#if defined(__SSE2__)
+    // Eight units at a time while they are ASCII without a 'K' (which may begin the word).
+    const __m128i blank = _mm_set1_epi16(u' ');
+    const __m128i k = _mm_set1_epi16(u'k');
+    const __m128i bit5 = _mm_set1_epi16(0x20);
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i beforeA = _mm_set1_epi16(u'a' - 1);
+    const __m128i afterZ = _mm_set1_epi16(u'z' + 1);
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto ascii = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)));
+        const auto ks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(units, bit5), k)));
+        const unsigned odd = ks | (ascii ^ 0xFFFFU);
+        // The units before the first odd one (all eight when there is none) are plain ASCII.
+        const int plain = odd != 0 ? __builtin_ctz(odd) / 2 : 8;
+        const __m128i lower =
+            _mm_and_si128(_mm_cmpgt_epi16(units, beforeA), _mm_cmplt_epi16(units, afterZ));
+        const __m128i upperCased = _mm_sub_epi16(units, _mm_and_si128(lower, bit5));
+        const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, blank)));
+        if (plain == 8 && spaces == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), upperCased);
+            o += 8;
+            p += 8;
+            continue;
+        }
+        alignas(16) char16_t chunk[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(chunk), upperCased);
+        for (int i = 0; i < plain; ++i) {
+            *o = chunk[i];
+            o += chunk[i] != u' ' ? 1 : 0;
+        }
+        p += plain;
+        if (plain < 8)
+            p = NormaliseStep(p, end, upper, o);  // the odd unit, or the word it begins
+    }
+#endif
+    while (p < end)
+        p = NormaliseStep(p, end, upper, o);
+    out.resize(static_cast<std::size_t>(o - first));
 }
 
 LineHead ReadLineHead(std::u16string_view line) {
@@ -93,6 +158,11 @@ LineHead ReadLineHead(std::u16string_view line) {
         head.text[head.length] = c;
         head.origin[head.length] = origin;
         ++head.length;
+        // A line known not to be a frame is read no further.
+        if (head.length == 1 && c != u'S')
+            return false;
+        if (head.length == 2 && c != u'1')
+            return false;
         return head.length < LineHead::Size;
     });
     return head;

@@ -20,28 +20,70 @@ namespace Module1 {
 // The word the beacon's lines carry; normalisation removes it.
 inline constexpr std::u16string_view BeaconWord = u"KORVANTEL";
 
-// The first CR LF pair in [from, end), or end when there is none.
-inline const char16_t* FindLineBreak(const char16_t* from, const char16_t* end) {
+namespace Scan {
+
+// Which characters end a line: CR LF pairs alone, or also the paragraph and line separators
+// (U+2029, U+2028) that a text widget writes in place of line breaks.
+enum class Breaks { CrLf, CrLfAndSeparators };
+
+inline constexpr char16_t LineSeparator = u'\u2028';
+inline constexpr char16_t ParagraphSeparator = u'\u2029';
+
+inline bool IsSeparator(char16_t c) {
+    return c == LineSeparator || c == ParagraphSeparator;
+}
+
+// The first line break in [from, end), or end when there is none. A CR LF pair is found only
+// when its CR stands at from or later.
+template <Breaks Kind>
+const char16_t* FindBreak(const char16_t* from, const char16_t* end) {
     const char16_t* p = from;
+    unsigned carry = 0;  // 1 when the unit just before p is a CR that may start a pair
 #if defined(__SSE2__)
-    // Eight units at a time: a CR in one lane and an LF in the same lane of the block one unit
-    // further on. Each block needs the unit after it, hence nine.
     const __m128i cr = _mm_set1_epi16(u'\r');
     const __m128i lf = _mm_set1_epi16(u'\n');
-    for (; end - p >= 9; p += 8) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(here, cr), _mm_cmpeq_epi16(next, lf));
-        const int mask = _mm_movemask_epi8(both);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    const __m128i sepMask = _mm_set1_epi16(static_cast<short>(0xFFFE));
+    const __m128i sep = _mm_set1_epi16(static_cast<short>(LineSeparator));
+    for (; end - p >= 16; p += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const auto crs = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, cr), _mm_cmpeq_epi16(b, cr))));
+        const auto lfs = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(b, lf))));
+        // Bit i + 1 marks a break starting at p + i: an LF whose unit before is a CR, or a
+        // separator.
+        unsigned found = lfs & ((crs << 1) | carry);
+        if constexpr (Kind == Breaks::CrLfAndSeparators) {
+            const auto seps = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, sepMask), sep),
+                                _mm_cmpeq_epi16(_mm_and_si128(b, sepMask), sep))));
+            found |= seps << 1;
+        }
+        if (found != 0)
+            return p + __builtin_ctz(found) - 1;
+        carry = crs >> 15;
     }
+    if (carry != 0 && p < end && *p == u'\n')
+        return p - 1;
 #endif
-    for (; end - p >= 2; ++p) {
-        if (p[0] == u'\r' && p[1] == u'\n')
+    (void)carry;
+    for (; p < end; ++p) {
+        if (p[0] == u'\r' && end - p >= 2 && p[1] == u'\n')
             return p;
+        if constexpr (Kind == Breaks::CrLfAndSeparators) {
+            if (IsSeparator(p[0]))
+                return p;
+        }
     }
     return end;
+}
+
+}  // namespace Scan
+
+// The first CR LF pair in [from, end), or end when there is none.
+inline const char16_t* FindLineBreak(const char16_t* from, const char16_t* end) {
+    return Scan::FindBreak<Scan::Breaks::CrLf>(from, end);
 }
 
 // Lines are separated by CR LF only; a lone CR or LF stays inside its line. Text after the
@@ -83,6 +125,9 @@ struct LineHead {
     std::array<std::size_t, Size> origin{};  // where each stands in the line as received
     std::size_t length = 0;                  // how many there are, at most Size
 
+    // A line whose first character is not 'S', or whose second is not '1', is no frame: its
+    // head holds the characters up to that one and no more.
+
     // True when the normalised line begins with "S1".
     bool IsFrame() const { return length >= 2 && text[0] == u'S' && text[1] == u'1'; }
 
@@ -93,7 +138,8 @@ struct LineHead {
     bool FieldReadsWhole(int quantity) const;
 };
 
-// Reads the head of a line without normalising the rest of it.
+// Reads the head of a line without normalising the rest of it, and of a line that is no frame
+// only as far as needed to know that.
 LineHead ReadLineHead(std::u16string_view line);
 
 }  // namespace Module1

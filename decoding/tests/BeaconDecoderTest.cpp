@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BeaconDecoder.h"
 #include "StoreFixture.h"
@@ -170,5 +171,55 @@ TEST_F(Decoder, LeavesTheTextUnchanged) {
     DecodeBeaconText(text);
     EXPECT_EQ(text, copy);
 }
+
+// --- Texts as a text widget holds them -----------------------------------------------------
+
+class DecodesDisplayedText : public FreshStore,
+                             public ::testing::WithParamInterface<std::u16string> {};
+
+TEST_P(DecodesDisplayedText, AsTheTextWithCrLfForEachSeparator) {
+    const std::u16string& raw = GetParam();
+    std::u16string converted;
+    for (const char16_t c : raw) {
+        if (c == u'\u2029' || c == u'\u2028')
+            converted += u"\r\n";
+        else
+            converted += c;
+    }
+
+    // Slot values left over from an earlier decode must be kept alike too.
+    DecodeBeaconText(u"S1 11 22 33\r\nS1 44 55 66\r\nS1 77 88 99\r\nstale");
+    Module1::DecodeDisplayedText(raw);
+    const int count = RecordCount;
+    const std::int64_t found = Module1::FramesFound;
+    const std::u16string line = Module1::CurrentLine;
+    std::vector<double> values;
+    for (int slot = 1; slot <= 4; ++slot) {
+        for (int q = 1; q <= 3; ++q)
+            values.push_back(Records(slot).Value(q));
+    }
+
+    DecodeBeaconText(u"S1 11 22 33\r\nS1 44 55 66\r\nS1 77 88 99\r\nstale");
+    DecodeBeaconText(converted);
+    EXPECT_EQ(count, RecordCount);
+    EXPECT_EQ(found, Module1::FramesFound);
+    EXPECT_EQ(line, Module1::CurrentLine);
+    std::vector<double> expected;
+    for (int slot = 1; slot <= 4; ++slot) {
+        for (int q = 1; q <= 3; ++q)
+            expected.push_back(Records(slot).Value(q));
+    }
+    EXPECT_EQ(values, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecodesDisplayedText,
+    ::testing::Values(
+        u"", u"\u2029", u"S1 8A 7F B4\u2029korvantel s1 01 02 03", u"S1 8A\r\u2029S1 7F",
+        u"S1 8A 7F B4\r\nS1 01\u2028S1 02\u2029", u"\r\u2028\n", u"S1\u2029\nS1 05\r\u2029\r\n",
+        u"KORVANTEL\u2029S1 FF FF FF\u2028\u2028KORV\u2029ANTEL S1 01",
+        u"cq cq\u2028 s 1 0a 0b 0c korvantel\u2029 x\u2028",
+        u"CQ CQ CQ DE QX9ZT QX9ZT K\u2029korvantel s1 0a 0b 0c 0d 0e\r\u2029 S1 01 02 "
+        u"03 04 05 06 07\u2028KORVANTEL S1 FF\r\n\r\u2028"));
 
 }  // namespace

@@ -49,6 +49,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{u"\r\r\n\n", {u"\r", u"\n"}},
                       SplitCase{u"a\r\n\r\nb\r", {u"a", u"", u"b\r"}}));
 
+// Lines break where they should wherever the break stands against the eight- and sixteen-unit
+// blocks the search reads, also for a CR LF pair split over two blocks and a lone CR or LF.
+TEST(SplitsLines, AtEveryPositionAroundBlockEdges) {
+    for (const std::size_t size : {8u, 9u, 15u, 16u, 17u, 18u, 31u, 32u, 33u, 40u}) {
+        for (std::size_t at = 0; at + 2 <= size; ++at) {
+            std::u16string text(size, u'x');
+            text[at] = u'\r';
+            text[at + 1] = u'\n';
+            std::vector<std::size_t> offsets;
+            Module1::ForEachLine(
+                text, [&](std::u16string_view, std::size_t offset) { offsets.push_back(offset); });
+            EXPECT_EQ(offsets, (std::vector<std::size_t>{0, at + 2})) << size << " " << at;
+
+            for (const char16_t lone : {u'\r', u'\n'}) {
+                std::u16string noBreak(size, u'x');
+                noBreak[at] = lone;
+                std::size_t lines = 0;
+                Module1::ForEachLine(noBreak, [&](std::u16string_view, std::size_t) { ++lines; });
+                EXPECT_EQ(lines, 1u) << size << " " << at;
+            }
+        }
+    }
+}
+
 // --- Normalisation and frame recognition ----------------------------------------------------
 
 struct LineCase {
@@ -65,9 +89,13 @@ TEST_P(NormalisesLines, AndRecognisesFrames) {
     Module1::NormaliseLine(c.received, normalised);
     EXPECT_EQ(normalised, c.normalised) << Narrow(c.received);
 
+    // A frame's head holds its first eight characters; any other line's head stops at the
+    // first character that rules out the tag.
+    const std::u16string_view n = c.normalised;
+    const std::size_t read = c.frame ? Module1::LineHead::Size : n.empty() || n[0] != u'S' ? 1 : 2;
     const Module1::LineHead head = ReadLineHead(c.received);
-    EXPECT_EQ(std::u16string_view(head.text.data(), head.length),
-              std::u16string_view(c.normalised).substr(0, Module1::LineHead::Size));
+    EXPECT_EQ(std::u16string_view(head.text.data(), head.length), n.substr(0, read))
+        << Narrow(c.received);
     EXPECT_EQ(head.IsFrame(), c.frame) << Narrow(c.received);
 }
 
@@ -89,6 +117,38 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{u"korvantelkorvantel s1 00 00 00 korvantel", u"S1000000", true},
         LineCase{u"KORVANTE", u"KORVANTE", false},
         LineCase{u"stra\u00DFe \u00E9t\u00E9 \u0131", u"STRA\u00DFE\u00C9T\u00C9I", false}));
+
+// The word, a space and a non-ASCII or 'K' unit at every offset around the eight-unit chunks
+// normalisation copies at once, including a word that spans two chunks.
+TEST(NormalisesLines, AtEveryOffsetAroundChunkEdges) {
+    const std::u16string filler = u"ab cdefghij lmnop qrstuvw xyz0123 456789a bcdefgh";
+    const std::u16string inserts[] = {u"korvantel", u"KORVANTEL",         u" ", u"k", u"\u00E9",
+                                      u"KORVANTE",  u"korvantelKORVANTEL"};
+    const auto plain = [](std::u16string_view line) {
+        // Upper case, then the words out in one pass, then the spaces out, one step at a time.
+        std::u16string upper;
+        for (const char16_t c : line)
+            upper.push_back(Module1::UpperCase(c));
+        std::u16string out;
+        for (std::size_t i = 0; i < upper.size();) {
+            if (upper.compare(i, Module1::BeaconWord.size(), Module1::BeaconWord) == 0) {
+                i += Module1::BeaconWord.size();
+            } else if (upper[i++] != u' ') {
+                out.push_back(upper[i - 1]);
+            }
+        }
+        return out;
+    };
+    for (const std::u16string& insert : inserts) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            const std::u16string line = filler.substr(0, at) + insert + filler.substr(at);
+            const std::u16string expected = plain(line);
+            std::u16string normalised = u"a longer stale buffer than any of these lines will need";
+            Module1::NormaliseLine(line, normalised);
+            EXPECT_EQ(normalised, expected) << Narrow(line);
+        }
+    }
+}
 
 TEST(LineHead, FieldsAndWhereTheyStandInTheReceivedLine) {
     // 0         1         2
