@@ -26,6 +26,25 @@ const std::u16string& Text(Kind kind, std::size_t size) {
     return at->second;
 }
 
+// The same text as a text widget holds it: each CR LF as a paragraph separator.
+const std::u16string& DisplayedText(Kind kind, std::size_t size) {
+    static std::map<std::pair<Kind, std::size_t>, std::u16string> texts;
+    auto [at, added] = texts.try_emplace({kind, size});
+    if (added) {
+        const std::u16string& text = Text(kind, size);
+        std::u16string& displayed = at->second;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                displayed += u'\u2029';
+                ++i;
+            } else {
+                displayed += text[i];
+            }
+        }
+    }
+    return at->second;
+}
+
 // The baseline: the fastest plain scan we know for the line breaks, counting them so that the
 // scan cannot be left out. Branch-free, so the compiler turns it into vector compares.
 std::size_t CountLines(std::u16string_view text) {
@@ -77,6 +96,20 @@ void Decode(benchmark::State& state, Kind kind, std::size_t size) {
     SetThroughput(state, text);
 }
 
+// The widget's text decoded as it is; the throughput counts the CR LF text's size, so that
+// times compare with the baseline on that text.
+void DecodeDisplayed(benchmark::State& state, Kind kind, std::size_t size) {
+    const std::u16string& text = DisplayedText(kind, size);
+    Module1::DecodeDisplayedText(text);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text.data());
+        Module1::DecodeDisplayedText(text);
+        benchmark::DoNotOptimize(Module1::RecordCount);
+        benchmark::ClobberMemory();
+    }
+    SetThroughput(state, Text(kind, size));
+}
+
 struct Size {
     const char* name;
     std::size_t characters;
@@ -96,6 +129,8 @@ const int registered = [] {
                                          size.characters);
             benchmark::RegisterBenchmark(name("Split").c_str(), Split, kind, size.characters);
             benchmark::RegisterBenchmark(name("Decode").c_str(), Decode, kind, size.characters);
+            benchmark::RegisterBenchmark(name("DecodeDisplayed").c_str(), DecodeDisplayed, kind,
+                                         size.characters);
         }
     }
     return 0;

@@ -2,7 +2,9 @@
 //
 // DecodeBeaconText on any text: never crashes, leaves the text alone, keeps the count within
 // the store, touches no slot above the new count, stores only values inside each quantity's
-// range, and agrees value for value with a plain, slow reading of the same text.
+// range, and agrees value for value with a plain, slow reading of the same text. Decoding the
+// text as a text widget holds it, with separators for line breaks, agrees bit for bit with
+// decoding it after each separator has been replaced by CR LF.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -135,5 +137,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(frames == Module1::FramesFound);
     if (!lines.empty())
         Check(Module1::CurrentLine == Normalised(lines.back()));
+
+    // The same bytes as a widget's text: some units become separators.
+    std::u16string displayed = text;
+    for (std::size_t i = 0; i < displayed.size(); ++i) {
+        if (displayed[i] == u'\t' || displayed[i] == u'5')
+            displayed[i] = displayed[i] == u'\t' ? u'\u2029' : u'\u2028';
+    }
+    std::u16string converted;
+    for (const char16_t c : displayed) {
+        if (c == u'\u2029' || c == u'\u2028')
+            converted += u"\r\n";
+        else
+            converted += c;
+    }
+    Module1::DecodeDisplayedText(displayed);
+    const int displayedCount = Module1::RecordCount;
+    const std::int64_t displayedFrames = Module1::FramesFound;
+    const std::u16string displayedLine = Module1::CurrentLine;
+    for (int slot = 1; slot <= Slots; ++slot) {
+        for (int q = 1; q <= 3; ++q)
+            store[slot][q] = Records(slot).Value(q);
+    }
+    Module1::DecodeBeaconText(converted);
+    Check(Module1::RecordCount == displayedCount);
+    Check(Module1::FramesFound == displayedFrames);
+    Check(Module1::CurrentLine == displayedLine);
+    for (int slot = 1; slot <= Slots; ++slot) {
+        for (int q = 1; q <= 3; ++q)
+            Check(SameBits(Records(slot).Value(q), store[slot][q]));
+    }
     return 0;
 }
