@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The program writes nothing and talks to no network: runs the real executable under strace on
+# a virtual X display through a scripted session (start, paste beacon frames with Ctrl+V, type,
+# "CLS", selector arrows, the three option buttons, File -> Exit, all by keyboard and mouse) and
+# fails if it opened, created, renamed, removed or truncated any file for writing, opened any
+# socket other than a local (AF_UNIX) one, or did not end with status 0 after Exit.
+#
+#   scripts/check-no-writes.sh [EXECUTABLE]        (default: build/window/korvantel-decoder)
+#
+# CHECK_NO_WRITES_TRACE=FILE keeps a copy of the trace.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=$(realpath "${1:-build/window/korvantel-decoder}")
+title='^KORVANTEL CW Beacon Telemetry Decoder'  # a pattern: the rest of it has brackets
+for tool in xvfb-run strace xdotool xclip; do
+    command -v "$tool" >/dev/null || {
+        echo "check-no-writes: $tool is missing (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    }
+done
+[[ -x "$program" ]] || {
+    echo "check-no-writes: no program at $program" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+{
+    printf 'CQ CQ DE QX9ZT\r\n'
+    for i in $(seq 1 12); do
+        printf 'KORVANTEL S1 %02X %02X %02X\r\n' $((0x60 + 7 * i)) $((0x70 + 9 * i)) $((0xA8 + i))
+    done
+} >"$work/sample.txt"
+# A desktop session provides a runtime folder; without one, Qt makes /tmp/runtime-$USER.
+mkdir -m 700 "$work/runtime"
+
+# The session, on its own X server. Every wait is bounded; the whole run is bounded below.
+cat >"$work/session.sh" <<'SESSION'
+set -euo pipefail
+program=$1 title=$2 work=$3
+fail() { echo "session: $*" >&2; exit 1; }
+
+strace -f -qq -o "$work/trace" \
+    -e trace=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,mknod,mknodat,socket,connect,bind \
+    env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/output" 2>&1 &
+traced=$!
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
+    fail "the window was not shown"
+timeout 10 xdotool windowfocus --sync "$window" || true
+sleep 0.5
+
+# Where things are: the window's client area starts below the menu bar, whose height is what
+# the window has beyond the client's 473 px; controls stand at their twips / 15.
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+left=$X
+top=$((Y + HEIGHT - 473))
+click() {  # x y, in client pixels
+    xdotool mousemove --sync $((left + $1)) $((top + $2)) click 1
+    sleep 0.3
+}
+
+click 400 60  # into the paste box
+xclip -selection clipboard -i "$work/sample.txt" 2>/dev/null  # serves the paste until the end
+xdotool key --clearmodifiers ctrl+v
+sleep 0.5
+xdotool type --delay 30 'S1 0A 7F B4'
+xdotool key Return
+click 694 452  # selector: left arrow, then right arrow twice
+click 763 452
+click 763 452
+click 200 448  # "Battery Current:"
+click 400 448  # "Battery Voltage:"
+click 30 448   # "RSSI:"
+click 736 120  # "CLS"
+click 400 60
+xdotool type --delay 30 'KORVANTEL S1 10 20 30'
+sleep 0.3
+
+# File -> Exit: the menu opens as a window of its own; Exit is its second and last item.
+xdotool mousemove --sync $((left + 15)) $((Y + (HEIGHT - 473) / 2)) click 1
+menu=
+for _ in $(seq 1 50); do
+    for candidate in $(xdotool search --onlyvisible --class korvantel-decoder 2>/dev/null ||
+        true); do
+        [[ "$candidate" != "$window" ]] && menu=$candidate
+    done
+    [[ -n "$menu" ]] && break
+    sleep 0.1
+done
+[[ -n "$menu" ]] || fail "the File menu did not open"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4)) click 1
+
+status=0
+timeout 20 tail --pid="$traced" -f /dev/null || fail "the program did not end after Exit"
+wait "$traced" || status=$?
+[[ $status == 0 ]] || { cat "$work/output" >&2; fail "the program ended with status $status"; }
+SESSION
+
+timeout -k 5 180 xvfb-run -a -s '-screen 0 1024x768x24 -dpi 96' \
+    bash "$work/session.sh" "$program" "$title" "$work"
+
+# What is not a file the program writes, and so allowed:
+# - /dev/null, opened read-write by libraries as a sink: it holds nothing.
+# Everything else opened for writing or created, and every rename, removal, link or new
+# directory is a write. Attempts count too, whether they succeeded or not.
+allowed='"/dev/null"'
+writes=$(grep -E '\b(open|openat|openat2)\(' "$work/trace" |
+    grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC' | grep -Ev "$allowed" || true)
+# Qt looks at the runtime folder with a mkdir that finds it there (EEXIST): that makes nothing.
+changes=$(grep -E '\b(creat|truncate|mkdir|mkdirat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|unlink|unlinkat|rmdir|mknod|mknodat)\(' \
+    "$work/trace" | grep -Ev "$allowed" | grep -Ev '\bmkdir(at)?\(.*= -1 EEXIST' || true)
+sockets=$(grep -E '\bsocket\(' "$work/trace" | grep -Ev 'socket\((AF_UNIX|AF_LOCAL),' || true)
+
+[[ -z "${CHECK_NO_WRITES_TRACE:-}" ]] || cp "$work/trace" "$CHECK_NO_WRITES_TRACE"
+status=0
+for finding in "files opened for writing:$writes" "files changed:$changes" \
+    "sockets other than local ones:$sockets"; do
+    if [[ -n "${finding#*:}" ]]; then
+        echo "check-no-writes: ${finding%%:*}" >&2
+        echo "${finding#*:}" | head -n 20 >&2
+        status=1
+    fi
+done
+opened=$(grep -cE '\b(open|openat|openat2)\(' "$work/trace" || true)
+((opened > 0)) || {
+    echo "check-no-writes: the trace holds no file opens: was the program traced?" >&2
+    status=1
+}
+((status == 0)) && echo "check-no-writes: passed ($opened opens traced, none for writing;" \
+    "local sockets only; status 0 after Exit)"
+exit "$status"
