@@ -13,13 +13,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <iterator>
 
 #include "BeaconDecoder.h"
 #include "BeaconHighlighter.h"
 #include "FrameToolTip.h"
 #include "PasteBox.h"
-#include "PasteBoxText.h"
 #include "PlotSeries.h"
 #include "RecordSelector.h"
 #include "RecordStore.h"
@@ -198,8 +198,10 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 void Form1::Text8_Change() {
-    const QString text = PasteBoxText::Of(*Text8);
-    Module1::DecodeBeaconText(
+    // The document's own text, its paragraph and line separators read as the CR LF breaks
+    // they stand for: no CR LF copy of a text that may be many megabytes long.
+    const QString text = Text8->document()->toRawText();
+    Module1::DecodeDisplayedText(
         std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
     RunAfterDecodeSteps();
 }

@@ -189,10 +189,18 @@ void TelemetryChart::schedule() {
 
 void TelemetryChart::flush() {
     pending_.stop();
-    plotted_ = rows_;
-    plottedQuantity_ = quantity_;
-    pushLabels();
-    pushValues();
+    // The same rows of the same quantity again (a keystroke that changed no frame) leave the
+    // series and axes as they are: replacing them would only redraw the same picture.
+    const auto sameRow = [](const Row& a, const Row& b) {
+        return a.value == b.value && a.label == b.label;
+    };
+    if (quantity_ != plottedQuantity_ ||
+        !std::equal(rows_.begin(), rows_.end(), plotted_.begin(), plotted_.end(), sameRow)) {
+        plotted_ = rows_;
+        plottedQuantity_ = quantity_;
+        pushLabels();
+        pushValues();
+    }
     pushMark();
     pushNote();
 }
@@ -279,18 +287,24 @@ void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>
 }
 
 void TelemetryChart::pushMark() {
-    if (markedRow_ >= 1 && markedRow_ <= plotted_.size())
-        mark_->replace({QPointF(markedRow_, plotted_[markedRow_ - 1].value)});
-    else if (mark_->count() > 0)
+    if (markedRow_ >= 1 && markedRow_ <= plotted_.size()) {
+        const QPointF at(markedRow_, plotted_[markedRow_ - 1].value);
+        if (mark_->count() != 1 || mark_->at(0) != at)  // a mark in place needs no redraw
+            mark_->replace({at});
+    } else if (mark_->count() > 0) {
         mark_->clear();
+    }
 }
 
 void TelemetryChart::pushNote() {
     const qsizetype rows = plotted_.size();
     if (rows > 0 && framesFound_ > rows) {
-        note_->setText(tr("first %1 of %2 frames").arg(rows).arg(framesFound_));
-        placeNote();
-        note_->show();
+        const QString text = tr("first %1 of %2 frames").arg(rows).arg(framesFound_);
+        if (note_->text() != text || !note_->isVisible()) {
+            note_->setText(text);
+            placeNote();
+            note_->show();
+        }
     } else {
         note_->hide();
     }
