@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The whole keystroke path of the window beside the toolkit's floor, offscreen. "Window" is
+// Form1: a typed character decodes the whole paste box, refreshes the record browser and plots
+// the chart. "Bare" is a plain QPlainTextEdit of the paste box's size and font whose change
+// handler only reads the raw text. Both hold the same beacon text; each keystroke is typed at
+// the end of it, alternately a letter and a backspace, and includes the event loop's turn (the
+// chart's and the box's repaints). Paste: one paste of the whole text into a fresh window or
+// box. Hostile: a keystroke at the end of texts that are not beacon text at all.
+//
+//   keystroke_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//
+// Compare Window with Bare of the same size and run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextCursor>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "BeaconTexts.h"
+#include "Form1.h"
+#include "PasteBox.h"
+
+namespace {
+
+QString Beacon(std::size_t size) {
+    return QString::fromStdU16String(BeaconTexts::Make(BeaconTexts::Kind::Beacon, size));
+}
+
+// The texts of the hostile input checks, at the sizes of those checks.
+enum Hostile : int { LongLine, Nul, Surrogates, Controls, ManyFrames, Binary, HugePaste };
+
+QString HostileText(int which) {
+    switch (which) {
+        case LongLine:
+            return QString(200'000, u'A');  // see LongLinePaste for longer ones
+        case Nul: {
+            QString text = Beacon(1'000'000);
+            for (qsizetype i = 7; i < text.size(); i += 13)
+                text[i] = QChar(u'\0');
+            return text;
+        }
+        case Surrogates: {
+            QString text = Beacon(1'000'000);
+            for (qsizetype i = 5; i < text.size(); i += 11)
+                text[i] =
+                    QChar(static_cast<char16_t>(i % 2 ? 0xD800 + i % 0x400 : 0xDC00 + i % 0x400));
+            return text;
+        }
+        case Controls: {
+            QString text = Beacon(1'000'000);
+            for (qsizetype i = 3; i < text.size(); i += 7)
+                text[i] = QChar(static_cast<char16_t>(i % 32));
+            return text;
+        }
+        case ManyFrames: {
+            QString text;
+            for (int i = 0; i < 100'000; ++i)
+                text += QStringLiteral("KORVANTEL S1 %1 7F B4\r\n")
+                            .arg(i % 256, 2, 16, QLatin1Char('0'));
+            return text;
+        }
+        case Binary: {
+            QByteArray bytes(1'000'000, Qt::Uninitialized);
+            QRandomGenerator random(6);
+            random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+            return QString::fromLatin1(bytes);
+        }
+        case HugePaste:
+            return Beacon(50'000'000);
+        default:
+            return {};
+    }
+}
+
+const char* HostileName(int which) {
+    static const char* const names[] = {
+        "200 KB line", "NUL", "lone surrogates", "controls", "100k frames", "binary", "50 MB"};
+    return names[which];
+}
+
+// A window or a bare box, shown, with its text box.
+struct Subject {
+    std::unique_ptr<QWidget> top;
+    QPlainTextEdit* box = nullptr;
+};
+
+Subject MakeWindow() {
+    auto form = std::make_unique<Form1>();
+    QPlainTextEdit* box = form->Text8;
+    form->show();
+    return {std::move(form), box};
+}
+
+Subject MakeBare() {
+    auto bare = std::make_unique<QPlainTextEdit>();
+    bare->resize(761, 121);  // the paste box's size and font
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(9);
+    bare->setFont(courier);
+    QPlainTextEdit* box = bare.get();
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
+        const QString raw = box->document()->toRawText();
+        benchmark::DoNotOptimize(raw.constData());
+    });
+    bare->show();
+    return {std::move(bare), box};
+}
+
+Subject Make(bool window) {
+    Subject subject = window ? MakeWindow() : MakeBare();
+    QCoreApplication::processEvents();
+    return subject;
+}
+
+void Paste(QPlainTextEdit& box) {
+    box.setFocus();
+    box.paste();
+    QCoreApplication::processEvents();
+}
+
+// Each keystroke is also timed on its own: the counter "median_ms" is their median.
+void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
+    box.moveCursor(QTextCursor::End);
+    bool typed = false;
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        QTest::keyClick(&box, typed ? Qt::Key_Backspace : Qt::Key_X);
+        QCoreApplication::processEvents();
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        typed = !typed;
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+}
+
+// args: window (1) or bare (0), text size in characters
+void Keystroke(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    QApplication::clipboard()->setText(Beacon(static_cast<std::size_t>(state.range(1))));
+    Subject subject = Make(window);
+    Paste(*subject.box);
+    TypeAtEnd(state, *subject.box);
+    state.SetLabel(window ? "window" : "bare");
+}
+BENCHMARK(Keystroke)
+    ->ArgsProduct({{0, 1}, {10'000, 1'000'000, 10'000'000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(40);
+
+// args: window (1) or bare (0)
+void Paste10MB(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    QApplication::clipboard()->setText(Beacon(10'000'000));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Subject subject = Make(window);
+        state.ResumeTiming();
+        Paste(*subject.box);
+        state.PauseTiming();
+        subject.top.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(window ? "window" : "bare");
+}
+BENCHMARK(Paste10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// args: window (1) or bare (0), which hostile text
+void HostileKeystroke(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    const int which = static_cast<int>(state.range(1));
+    QApplication::clipboard()->setText(HostileText(which));
+    Subject subject = Make(window);
+    Paste(*subject.box);
+    TypeAtEnd(state, *subject.box);
+    state.SetLabel(std::string(window ? "window, " : "bare, ") + HostileName(which));
+}
+BENCHMARK(HostileKeystroke)
+    ->ArgsProduct({{0, 1}, {LongLine, Nul, Surrogates, Controls, ManyFrames, Binary, HugePaste}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(6);
+
+// One line without a break, pasted: Qt lays the whole line out at once, so its cost grows
+// faster than the line; the window and the bare box pay it alike.
+// args: window (1) or bare (0), line length in characters
+void LongLinePaste(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    QApplication::clipboard()->setText(QString(state.range(1), u'A'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Subject subject = Make(window);
+        state.ResumeTiming();
+        Paste(*subject.box);
+        state.PauseTiming();
+        subject.top.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(window ? "window" : "bare");
+}
+BENCHMARK(LongLinePaste)
+    ->ArgsProduct({{0, 1}, {125'000, 250'000, 500'000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Start-up time and peak memory of the window, each beside a bare Qt baseline measured in the
+// same run. Every measurement is a fresh process (this program started again with a role):
+//
+//   start:  from launch until the window is exposed; Form1 against a bare QWidget.
+//   paste:  peak resident size after pasting a 10 MB beacon text and the event loop's turn;
+//           Form1 against a bare QPlainTextEdit that only reads its raw text on a change, and
+//           that box with the paste box's marks, to show their share.
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise. Prints medians and ratios:
+//
+//   startup_footprint [STARTS [PASTES]]     (defaults: 15 and 3 per subject)
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "BeaconHighlighter.h"
+#include "BeaconTexts.h"
+#include "Form1.h"
+#include "PasteBox.h"
+
+namespace {
+
+constexpr std::size_t PasteSize = 10'000'000;
+
+volatile qsizetype RawLength = 0;  // what the bare box's change handler read
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The window, the bare box, or the bare box with the paste box's marks (to tell their share).
+enum class Subject { Window, Bare, Marks };
+
+std::unique_ptr<QWidget> MakeSubject(Subject kind) {
+    if (kind == Subject::Window)
+        return std::make_unique<Form1>();
+    auto box = std::make_unique<QPlainTextEdit>();
+    box->resize(761, 121);  // the paste box's size
+    QPlainTextEdit* raw = box.get();
+    QObject::connect(raw, &QPlainTextEdit::textChanged, raw,
+                     [raw] { RawLength = raw->document()->toRawText().size(); });
+    return box;
+}
+
+// One measured process: prints "shown" once the window is exposed, or the peak resident size
+// in KiB after the paste.
+int Child(const QString& role, Subject kind, int argc, char** argv) {
+    const bool window = kind == Subject::Window;
+    QApplication app(argc, argv);
+    if (role == QLatin1String("start")) {
+        const auto subject = window ? std::make_unique<Form1>() : std::make_unique<QWidget>();
+        subject->show();
+        if (!QTest::qWaitForWindowExposed(subject.get()))
+            return 1;
+        std::puts("shown");
+        std::fflush(stdout);
+        return 0;
+    }
+    QApplication::clipboard()->setText(
+        QString::fromStdU16String(BeaconTexts::Make(BeaconTexts::Kind::Beacon, PasteSize)));
+    const auto subject = MakeSubject(kind);
+    subject->show();
+    QCoreApplication::processEvents();
+    QPlainTextEdit* box = window ? static_cast<Form1*>(subject.get())->Text8
+                                 : static_cast<QPlainTextEdit*>(subject.get());
+    box->paste();
+    QCoreApplication::processEvents();
+    std::printf("%ld\n", PeakKiB());
+    std::fflush(stdout);
+    return 0;
+}
+
+// Starts this program in a role and returns the milliseconds until its first line and that line.
+std::pair<double, QByteArray> Run(const QString& self, const QString& role, Subject kind) {
+    static const char* const names[] = {"window", "bare", "marks"};
+    const char* const name = names[static_cast<int>(kind)];
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(self, {QStringLiteral("--child"), role, QString::fromLatin1(name)});
+    QByteArray line;
+    while (!line.contains('\n') && process.waitForReadyRead(120'000))
+        line += process.readAllStandardOutput();
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    process.waitForFinished(120'000);
+    if (!line.contains('\n') || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s %s failed\n", qPrintable(role), name);
+        std::exit(1);
+    }
+    return {ms, line.trimmed()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && QByteArray(argv[1]) == "--child") {
+        const QString role = QString::fromLatin1(argv[2]);
+        const QByteArray name(argv[3]);
+        const Subject kind = name == "window"  ? Subject::Window
+                             : name == "marks" ? Subject::Marks
+                                               : Subject::Bare;
+        int childArgc = 1;
+        return Child(role, kind, childArgc, argv);
+    }
+
+    QCoreApplication app(argc, argv);
+    const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int pastes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const QString self = QCoreApplication::applicationFilePath();
+
+    Run(self, QStringLiteral("start"), Subject::Bare);  // warm the file cache
+    Run(self, QStringLiteral("start"), Subject::Window);
+    std::vector<double> startWindow, startBare;
+    for (int i = 0; i < starts; ++i) {  // interleaved, so drift hits both alike
+        startBare.push_back(Run(self, QStringLiteral("start"), Subject::Bare).first);
+        startWindow.push_back(Run(self, QStringLiteral("start"), Subject::Window).first);
+    }
+    std::vector<double> peakWindow, peakBare, peakMarks;
+    const auto peakMiB = [&self](Subject kind) {
+        return Run(self, QStringLiteral("paste"), kind).second.toDouble() / 1024;
+    };
+    for (int i = 0; i < pastes; ++i) {
+        peakBare.push_back(peakMiB(Subject::Bare));
+        peakWindow.push_back(peakMiB(Subject::Window));
+        peakMarks.push_back(peakMiB(Subject::Marks));
+    }
+
+    const double bareStart = Median(startBare), windowStart = Median(startWindow);
+    const double barePeak = Median(peakBare), windowPeak = Median(peakWindow);
+    std::printf("start-up, launch to window exposed, median of %d:\n", starts);
+    std::printf("  bare QWidget %8.1f ms\n  Form1        %8.1f ms   ratio %.2f\n", bareStart,
+                windowStart, windowStart / bareStart);
+    std::printf("peak resident size after a 10 MB paste, median of %d:\n", pastes);
+    std::printf("  bare box     %8.1f MiB\n  Form1        %8.1f MiB   difference %.1f MiB\n",
+                barePeak, windowPeak, windowPeak - barePeak);
+    std::printf("  of which the paste box marks alone: bare box with marks %.1f MiB, %+.1f MiB\n",
+                Median(peakMarks), Median(peakMarks) - barePeak);
+    return 0;
+}
