@@ -85,8 +85,9 @@ namespace {
 
 // One step of the plain rules at p: passes over a beacon word, or writes the upper case of the
 // unit at out, moving out on unless it is a space. Returns where the next step starts.
-const char16_t* NormaliseStep(const char16_t* p, const char16_t* end, const UpperTable& upper,
-                              char16_t*& out) {
+[[gnu::always_inline]] inline const char16_t* NormaliseStep(const char16_t* p, const char16_t* end,
+                                                            const UpperTable& upper,
+                                                            char16_t*& out) {
     const char16_t c = upper[*p];
     if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= BeaconWord.size() &&
         Scan::WordAt(p, upper))
@@ -95,6 +96,47 @@ const char16_t* NormaliseStep(const char16_t* p, const char16_t* end, const Uppe
     out += c != u' ' ? 1 : 0;
     return p + 1;
 }
+
+#if defined(__SSE2__)
+
+// Normalises eight units at a time while at least eight are left: the plain units of each chunk
+// go out at once, the first odd one (and the word it may begin) one step at a time. Returns
+// where it stopped; out moves past what was written. Out may be written eight units ahead, as
+// normalising never writes more units than it reads.
+template <typename SqueezeChunk>
+[[gnu::always_inline]] inline const char16_t* NormaliseChunks(const char16_t* p,
+                                                              const char16_t* end,
+                                                              const UpperTable& upper,
+                                                              char16_t*& out,
+                                                              SqueezeChunk squeeze) {
+    while (end - p >= 8) {
+        const Scan::AsciiChunk chunk = Scan::ReadAsciiChunk(p);
+        out = squeeze(chunk, out);
+        // A whole plain chunk moves on by a constant, so the next load need not wait for
+        // this one.
+        if (chunk.plain == 8) {
+            p += 8;
+            continue;
+        }
+        p += chunk.plain;
+        p = NormaliseStep(p, end, upper, out);  // the odd unit, or the word it begins
+    }
+    return p;
+}
+
+const char16_t* NormaliseChunksPlain(const char16_t* p, const char16_t* end,
+                                     const UpperTable& upper, char16_t*& out) {
+    return NormaliseChunks(p, end, upper, out, Scan::SqueezeUnits);
+}
+
+__attribute__((target("ssse3"))) const char16_t* NormaliseChunksShuffled(const char16_t* p,
+                                                                         const char16_t* end,
+                                                                         const UpperTable& upper,
+                                                                         char16_t*& out) {
+    return NormaliseChunks(p, end, upper, out, Scan::SqueezeShuffled);
+}
+
+#endif
 
 }  // namespace
 
@@ -109,43 +151,8 @@ void NormaliseLine(std::u16string_view line, std::u16string& out) {
     const char16_t* p = line.data();
     const char16_t* const end = p + line.size();
 #if defined(__SSE2__)
-    // Eight units at a time while they are ASCII without a 'K' (which may begin the word).
-    const __m128i blank = _mm_set1_epi16(u' ');
-    const __m128i k = _mm_set1_epi16(u'k');
-    const __m128i bit5 = _mm_set1_epi16(0x20);
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i beforeA = _mm_set1_epi16(u'a' - 1);
-    const __m128i afterZ = _mm_set1_epi16(u'z' + 1);
-    const __m128i zero = _mm_setzero_si128();
-    while (end - p >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto ascii = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)));
-        const auto ks =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(units, bit5), k)));
-        const unsigned odd = ks | (ascii ^ 0xFFFFU);
-        // The units before the first odd one (all eight when there is none) are plain ASCII.
-        const int plain = odd != 0 ? __builtin_ctz(odd) / 2 : 8;
-        const __m128i lower =
-            _mm_and_si128(_mm_cmpgt_epi16(units, beforeA), _mm_cmplt_epi16(units, afterZ));
-        const __m128i upperCased = _mm_sub_epi16(units, _mm_and_si128(lower, bit5));
-        const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, blank)));
-        if (plain == 8 && spaces == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), upperCased);
-            o += 8;
-            p += 8;
-            continue;
-        }
-        alignas(16) char16_t chunk[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(chunk), upperCased);
-        for (int i = 0; i < plain; ++i) {
-            *o = chunk[i];
-            o += chunk[i] != u' ' ? 1 : 0;
-        }
-        p += plain;
-        if (plain < 8)
-            p = NormaliseStep(p, end, upper, o);  // the odd unit, or the word it begins
-    }
+    p = Scan::HasShuffle() ? NormaliseChunksShuffled(p, end, upper, o)
+                           : NormaliseChunksPlain(p, end, upper, o);
 #endif
     while (p < end)
         p = NormaliseStep(p, end, upper, o);

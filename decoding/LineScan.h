@@ -13,6 +13,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace Module1 {
@@ -60,6 +61,93 @@ inline bool WordAt(const char16_t* q, const UpperTable& upper) {
     }
     return true;
 }
+
+#if defined(__SSE2__)
+
+// Eight units of a line as normalisation copies them at once.
+struct AsciiChunk {
+    __m128i upper;  // the units upper-cased (right only for the plain ones)
+    unsigned keep;  // bit i: unit i is plain and no space, so it goes to the normalised line
+    int plain;      // how many units from the first are plain ASCII other than 'K' or 'k'
+};
+
+// Reads eight units. A unit is plain when it and every unit before it in the chunk is ASCII
+// and no 'K' (which may begin the word): plain units only need a-z upper-cased and spaces
+// dropped.
+inline AsciiChunk ReadAsciiChunk(const char16_t* p) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i bit5 = _mm_set1_epi16(0x20);
+    const __m128i nonAscii = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    const __m128i odd = _mm_or_si128(
+        _mm_cmpeq_epi16(_mm_or_si128(units, bit5), _mm_set1_epi16(u'k')),
+        _mm_xor_si128(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128()), _mm_set1_epi16(-1)));
+    const __m128i spaces = _mm_cmpeq_epi16(units, _mm_set1_epi16(u' '));
+    // One bit per unit: odd ones in the low byte, spaces in the high byte.
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(odd, spaces)));
+    const unsigned odds = bits & 0xFFU;
+    const int plain = odds != 0 ? __builtin_ctz(odds) : 8;
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'a' - 1)),
+                                        _mm_cmplt_epi16(units, _mm_set1_epi16(u'z' + 1)));
+    return {_mm_sub_epi16(units, _mm_and_si128(lower, bit5)),
+            ~(bits >> 8) & ((odds - 1) & ~odds & 0xFFU), plain};
+}
+
+// Writes the kept units of a chunk to out, one after the other; returns the end of what was
+// written. The plain way, one unit at a time.
+inline char16_t* SqueezeUnits(const AsciiChunk& chunk, char16_t* out) {
+    alignas(16) char16_t units[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(units), chunk.upper);
+    for (int i = 0; i < 8; ++i) {
+        *out = units[i];
+        out += (chunk.keep >> i) & 1U;
+    }
+    return out;
+}
+
+// For each set of kept units (bit i: unit i), the byte shuffle that moves them to the front
+// in order, and how many there are.
+struct SqueezeTable {
+    std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
+    std::array<std::uint8_t, 256> count{};
+};
+
+inline constexpr SqueezeTable MakeSqueezeTable() {
+    SqueezeTable table;
+    for (unsigned keep = 0; keep < 256; ++keep) {
+        std::size_t n = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if ((keep >> i) & 1U) {
+                table.shuffle[keep][2 * n] = static_cast<std::uint8_t>(2 * i);
+                table.shuffle[keep][2 * n + 1] = static_cast<std::uint8_t>(2 * i + 1);
+                ++n;
+            }
+        }
+        for (std::size_t b = 2 * n; b < 16; ++b)
+            table.shuffle[keep][b] = 0x80;  // zero, and never counted as written
+        table.count[keep] = static_cast<std::uint8_t>(n);
+    }
+    return table;
+}
+
+inline constexpr SqueezeTable Squeeze = MakeSqueezeTable();
+
+// SqueezeUnits with one byte shuffle (SSSE3). Always stores eight units at out, of which only
+// the kept ones count; the caller makes sure eight units may be written there.
+__attribute__((target("ssse3"))) inline char16_t* SqueezeShuffled(const AsciiChunk& chunk,
+                                                                  char16_t* out) {
+    const __m128i order =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Squeeze.shuffle[chunk.keep].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(chunk.upper, order));
+    return out + Squeeze.count[chunk.keep];
+}
+
+// True when this processor has the byte shuffle.
+inline bool HasShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+#endif
 
 // Where reading a line's start stopped, and whether the line is a frame.
 struct Tag {

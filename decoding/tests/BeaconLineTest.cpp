@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BeaconLine.h"
+#include "LineScan.h"
 
 namespace {
 
@@ -194,3 +195,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{u"S18A7FB4FF", u"8A", u"7F", u"B4", true, true, true}));
 
 }  // namespace
+
+#if defined(__SSE2__)
+// Both ways of dropping a chunk's units give the kept units in order, for every set of kept
+// units, and the shuffle (where the processor has it) writes no more than eight units.
+TEST(NormalisesLines, SqueezesEveryChunkAlike) {
+    const std::u16string units = u"ab cd ef";
+    for (unsigned keep = 0; keep < 256; ++keep) {
+        Module1::Scan::AsciiChunk chunk = Module1::Scan::ReadAsciiChunk(units.data());
+        chunk.keep = keep;
+        std::u16string expected;
+        for (unsigned i = 0; i < 8; ++i) {
+            if ((keep >> i) & 1U)
+                expected += Module1::UpperCase(units[i]);
+        }
+        std::u16string plain(9, u'#');
+        plain.resize(static_cast<std::size_t>(Module1::Scan::SqueezeUnits(chunk, plain.data()) -
+                                              plain.data()));
+        EXPECT_EQ(plain, expected) << keep;
+        if (Module1::Scan::HasShuffle()) {
+            std::u16string shuffled(9, u'#');
+            char16_t* const stop = Module1::Scan::SqueezeShuffled(chunk, shuffled.data());
+            EXPECT_EQ(shuffled[8], u'#') << keep;
+            shuffled.resize(static_cast<std::size_t>(stop - shuffled.data()));
+            EXPECT_EQ(shuffled, expected) << keep;
+        }
+    }
+}
+#endif
