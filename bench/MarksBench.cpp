@@ -43,7 +43,7 @@ std::unique_ptr<QPlainTextEdit> MakeBox(bool marks) {
             std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
     });
     if (marks)
-        new BeaconHighlighter(raw->document());
+        new BeaconHighlighter(raw);
     box->show();
     QCoreApplication::processEvents();
     return box;

@@ -58,6 +58,8 @@ std::unique_ptr<QWidget> MakeSubject(Subject kind) {
     QPlainTextEdit* raw = box.get();
     QObject::connect(raw, &QPlainTextEdit::textChanged, raw,
                      [raw] { RawLength = raw->document()->toRawText().size(); });
+    if (kind == Subject::Marks)
+        new BeaconHighlighter(raw);
     return box;
 }
 

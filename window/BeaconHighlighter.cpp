@@ -2,6 +2,7 @@
 #include "BeaconHighlighter.h"
 
 #include <QColor>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -9,25 +10,8 @@
 
 namespace {
 
-constexpr char16_t LineSeparator = u'\u2028';
-
 std::u16string_view View(const QString& text) {
     return std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
-}
-
-// Calls visit(line, offset) for each line of a block: the pieces between U+2028 separators.
-template <typename Visit>
-void ForEachLineOfBlock(std::u16string_view block, Visit&& visit) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = block.find(LineSeparator, start);
-        if (end == std::u16string_view::npos) {
-            visit(block.substr(start), start);
-            return;
-        }
-        visit(block.substr(start, end - start), start);
-        start = end + 1;
-    }
 }
 
 // True when every character strictly between the two positions is a blank.
@@ -37,15 +21,6 @@ bool OnlyBlanksBetween(std::u16string_view line, std::size_t from, std::size_t t
             return false;
     }
     return true;
-}
-
-int CountFrames(std::u16string_view block) {
-    int frames = 0;
-    ForEachLineOfBlock(block, [&frames](std::u16string_view line, std::size_t) {
-        if (Module1::ReadLineHead(line).IsFrame())
-            ++frames;
-    });
-    return frames;
 }
 
 }  // namespace
@@ -76,48 +51,83 @@ BeaconHighlighter::LineMarks BeaconHighlighter::MarksOf(std::u16string_view line
 }
 
 int BeaconHighlighter::FramesIn(const QTextBlock& block) {
-    const int state = block.userState();
-    return state >= 0 ? state : CountFrames(View(block.text()));
+    int frames = 0;
+    ForEachLineOfBlock(View(block.text()), [&frames](std::u16string_view line, std::size_t) {
+        if (Module1::ReadLineHead(line).IsFrame())
+            ++frames;
+    });
+    return frames;
 }
 
 QColor BeaconHighlighter::FrameColour() {
     return QColor(0, 92, 153);
 }
 
-BeaconHighlighter::BeaconHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+BeaconHighlighter::BeaconHighlighter(QPlainTextEdit* box) : QObject(box), box_(box) {
     frameFormat_.setForeground(FrameColour());
     suspectFormat_ = frameFormat_;
     suspectFormat_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     suspectFormat_.setUnderlineColor(Qt::red);
+
+    pending_.setSingleShot(true);
+    pending_.setInterval(0);
+    connect(&pending_, &QTimer::timeout, this, &BeaconHighlighter::Refresh);
+    connect(box->document(), &QTextDocument::contentsChange, this, [this] { ++changes_; });
+    // Every edit, scroll and resize repaints the box; a repaint with nothing new costs two
+    // position look-ups.
+    const auto schedule = [this] {
+        if (!pending_.isActive())
+            pending_.start();
+    };
+    connect(box, &QPlainTextEdit::textChanged, this, schedule);
+    connect(box, &QPlainTextEdit::updateRequest, this, schedule);
 }
 
-void BeaconHighlighter::highlightBlock(const QString& text) {
-    int frames = 0;
-    ForEachLineOfBlock(View(text), [this, &frames](std::u16string_view line, std::size_t offset) {
-        const LineMarks marks = MarksOf(line);
-        if (marks.count == 0)
-            return;
-        ++frames;
-        // One format range per run of marked characters: fewer ranges make the box faster to
-        // lay out and paint. A run goes on over blanks between its characters (a colour on a
-        // blank does not show), but a suspect run only within its own field, so that the wavy
-        // line never joins two fields.
-        std::size_t i = 0;
-        while (i < marks.count) {
-            const CharMark first = marks.marks[i];
-            const bool suspect = first.mark == Mark::Suspect;
-            std::size_t end = i + 1;
-            while (
-                end < marks.count && (marks.marks[end].mark == Mark::Suspect) == suspect &&
-                (!suspect || end / 2 == i / 2) &&
-                OnlyBlanksBetween(line, marks.marks[end - 1].position, marks.marks[end].position))
-                ++end;
-            const std::size_t last = marks.marks[end - 1].position;
-            setFormat(static_cast<int>(offset + first.position),
-                      static_cast<int>(last + 1 - first.position),
-                      suspect ? suspectFormat_ : frameFormat_);
-            i = end;
-        }
-    });
-    setCurrentBlockState(frames);
+void BeaconHighlighter::Refresh() {
+    const QTextBlock first = box_->cursorForPosition(QPoint(0, 0)).block();
+    const QTextBlock last =
+        box_->cursorForPosition(QPoint(0, std::max(0, box_->viewport()->height() - 1))).block();
+    const Marked now{changes_, first.blockNumber(), last.blockNumber()};
+    if (now == marked_)
+        return;
+    marked_ = now;
+    MarkLines(first, last);
+}
+
+void BeaconHighlighter::MarkLines(const QTextBlock& first, const QTextBlock& last) {
+    QList<QTextEdit::ExtraSelection> selections;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const int blockStart = block.position();
+        ForEachLineOfBlock(View(text), [&](std::u16string_view line, std::size_t offset) {
+            const LineMarks marks = MarksOf(line);
+            // One selection per run of marked characters. A run goes on over blanks between its
+            // characters (a colour on a blank does not show), but a suspect run only within its
+            // own field, so that the wavy line never joins two fields.
+            std::size_t i = 0;
+            while (i < marks.count) {
+                const CharMark firstMark = marks.marks[i];
+                const bool suspect = firstMark.mark == Mark::Suspect;
+                std::size_t end = i + 1;
+                while (end < marks.count && (marks.marks[end].mark == Mark::Suspect) == suspect &&
+                       (!suspect || end / 2 == i / 2) &&
+                       OnlyBlanksBetween(line, marks.marks[end - 1].position,
+                                         marks.marks[end].position))
+                    ++end;
+                QTextEdit::ExtraSelection selection;
+                selection.cursor = QTextCursor(box_->document());
+                const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
+                selection.cursor.setPosition(static_cast<int>(lineStart + firstMark.position));
+                selection.cursor.setPosition(
+                    static_cast<int>(lineStart + marks.marks[end - 1].position + 1),
+                    QTextCursor::KeepAnchor);
+                selection.format = suspect ? suspectFormat_ : frameFormat_;
+                selections.append(selection);
+                i = end;
+            }
+        });
+        if (block == last)
+            break;
+    }
+    box_->setExtraSelections(selections);
 }

@@ -7,23 +7,24 @@
 // A line is what the decoder reads as one: a text block, or a piece of one between U+2028 line
 // separators. The marks come from Module1::ReadLineHead, the decoder's own classifier, and sit on
 // the characters as received, so "KORVANTEL" and spaces between a field's characters are skipped.
-// Marks are formats only: they change no character, no undo step and nothing the decoder sees.
 //
-// Each block's user state holds the number of frames among its lines (FramesIn), so the slot of
-// a frame can be counted without reading the text again. The count is per block, not running:
-// a change near the top of a long text re-highlights the changed blocks and at most one more.
+// Only the lines in view are marked, as the box's extra selections, renewed whenever the text
+// changes or the view moves. Marks are display only: they change no character, no undo step and
+// nothing the decoder sees, and a 10 MB paste costs no more than the few dozen lines on screen
+// (formats kept on every block would give each block a text layout of its own: tens of MB).
 #pragma once
 
-#include <QSyntaxHighlighter>
+#include <QObject>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+class QPlainTextEdit;
 class QTextBlock;
-class QTextDocument;
 
-class BeaconHighlighter : public QSyntaxHighlighter {
+class BeaconHighlighter : public QObject {
     Q_OBJECT
 
   public:
@@ -49,19 +50,50 @@ class BeaconHighlighter : public QSyntaxHighlighter {
 
     static LineMarks MarksOf(std::u16string_view line);
 
-    // The number of frames among a block's lines: the highlighter's count where it has one,
-    // otherwise read from the block's text.
+    // Calls visit(line, offset) for each line of a block's text: the pieces between U+2028.
+    template <typename Visit>
+    static void ForEachLineOfBlock(std::u16string_view block, Visit&& visit);
+
+    // The number of frames among a block's lines.
     static int FramesIn(const QTextBlock& block);
 
     // The quiet colour of a frame's tag and fields, readable on the paste box's light grey.
     static QColor FrameColour();
 
-    explicit BeaconHighlighter(QTextDocument* document);
-
-  protected:
-    void highlightBlock(const QString& text) override;
+    // Marks the box's lines from now on; lives as long as the box.
+    explicit BeaconHighlighter(QPlainTextEdit* box);
 
   private:
+    // Marks the lines in view, unless neither the text nor the lines in view changed. Runs from
+    // the event loop: the box announces changes while it lays out and paints, when its
+    // selections must not be replaced.
+    void Refresh();
+    void MarkLines(const QTextBlock& first, const QTextBlock& last);
+
+    QPlainTextEdit* box_;
     QTextCharFormat frameFormat_;
     QTextCharFormat suspectFormat_;
+    QTimer pending_;
+    unsigned long long changes_ = 0;  // edits of the text so far
+    struct Marked {
+        unsigned long long changes = ~0ULL;
+        int first = -1;
+        int last = -1;
+        bool operator==(const Marked&) const = default;
+    } marked_;
 };
+
+template <typename Visit>
+void BeaconHighlighter::ForEachLineOfBlock(std::u16string_view block, Visit&& visit) {
+    constexpr char16_t LineSeparator = u'\u2028';
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = block.find(LineSeparator, start);
+        if (end == std::u16string_view::npos) {
+            visit(block.substr(start), start);
+            return;
+        }
+        visit(block.substr(start, end - start), start);
+        start = end + 1;
+    }
+}

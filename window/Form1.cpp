@@ -97,7 +97,7 @@ void Form1::CreateControls() {
     Text8->setPalette(pastePalette);
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
-    new BeaconHighlighter(Text8->document());
+    new BeaconHighlighter(Text8);
     FrameToolTip::install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.

@@ -14,12 +14,6 @@
 #include "NumberText.h"
 #include "RecordStore.h"
 
-namespace {
-
-constexpr char16_t LineSeparator = u'\u2028';
-
-}  // namespace
-
 FrameToolTip* FrameToolTip::install(QPlainTextEdit* box) {
     return new FrameToolTip(box);
 }
@@ -39,18 +33,19 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     // The line of the block that holds the position, and the frames on lines before it.
     const auto inBlock = static_cast<std::size_t>(position - block.position());
     std::int64_t framesBefore = 0;
-    std::size_t lineStart = 0;
-    for (;;) {
-        const std::size_t lineEnd = text.find(LineSeparator, lineStart);
-        if (lineEnd == std::u16string_view::npos || lineEnd >= inBlock)
-            break;
-        if (Module1::ReadLineHead(text.substr(lineStart, lineEnd - lineStart)).IsFrame())
+    Module1::LineHead head;
+    bool found = false;
+    BeaconHighlighter::ForEachLineOfBlock(text, [&](std::u16string_view line, std::size_t offset) {
+        if (found)
+            return;
+        const Module1::LineHead lineHead = Module1::ReadLineHead(line);
+        if (inBlock <= offset + line.size()) {
+            head = lineHead;
+            found = true;
+        } else if (lineHead.IsFrame()) {
             ++framesBefore;
-        lineStart = lineEnd + 1;
-    }
-    const std::size_t lineEnd = text.find(LineSeparator, lineStart);
-    const Module1::LineHead head = Module1::ReadLineHead(text.substr(
-        lineStart, lineEnd == std::u16string_view::npos ? lineEnd : lineEnd - lineStart));
+        }
+    });
     if (!head.IsFrame())
         return {};
 

@@ -5,9 +5,7 @@
 // 14.12 V". A frame beyond the store's last slot shows its number and that it is not stored.
 // Other lines show no tooltip.
 //
-// Frames are counted from the start of the whole text, as the decoder counts them; the count
-// uses the per-block frame counts that BeaconHighlighter keeps, so it reads only the hovered
-// block's text when the box has one.
+// Frames are counted from the start of the whole text, as the decoder counts them.
 #pragma once
 
 #include <QObject>

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -44,20 +45,22 @@ std::string ToMask(std::size_t size, const BeaconHighlighter::LineMarks& marks) 
     return mask;
 }
 
-// The same mask read back from the formats the highlighter left on a stretch of a block, as the
-// operator sees it.
-std::string MaskFromFormats(const QTextBlock& block, int start, int size) {
+// The same mask read back from the marks the box shows on a stretch of a block, as the operator
+// sees them.
+std::string MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, int start, int size) {
     std::string mask(static_cast<std::size_t>(size), '.');
-    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-        for (int i = range.start; i < range.start + range.length; ++i) {
+    for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
+        const int from = selection.cursor.selectionStart() - block.position();
+        const int to = selection.cursor.selectionEnd() - block.position();
+        for (int i = from; i < to; ++i) {
             if (i < start || i >= start + size)
                 continue;
-            const QTextCharFormat& f = range.format;
+            const QTextCharFormat& f = selection.format;
             const bool coloured = f.foreground().color() == BeaconHighlighter::FrameColour();
             const bool wavy = f.underlineStyle() == QTextCharFormat::WaveUnderline &&
                               f.underlineColor() == QColor(Qt::red);
-            // A colour on a blank does not show; the highlighter may colour blanks between
-            // the characters of a frame so as to need fewer ranges.
+            // A colour on a blank does not show; a mark may go on over the blanks between the
+            // characters of a frame so as to need fewer ranges.
             const bool blank = block.text().at(i) == u' ';
             mask[static_cast<std::size_t>(i - start)] = !coloured ? '?'
                                                         : wavy    ? 's'
@@ -66,6 +69,13 @@ std::string MaskFromFormats(const QTextBlock& block, int start, int size) {
         }
     }
     return mask;
+}
+
+// A box tall enough to show every line of the tests, on screen.
+void ShowTall(QPlainTextEdit& box) {
+    box.resize(700, 1200);
+    box.show();
+    QCoreApplication::processEvents();
 }
 
 // The tables write unmarked characters of a frame line as blanks, to keep the columns readable.
@@ -141,7 +151,8 @@ TEST(PasteBoxMarks, PastedLinesCarryTheirMarksAndNothingElseChanges) {
     Paste(plain, text);
 
     QPlainTextEdit box;
-    new BeaconHighlighter(box.document());
+    new BeaconHighlighter(&box);
+    ShowTall(box);
     QSignalSpy changes(&box, &QPlainTextEdit::textChanged);
     Paste(box, text);
     QCoreApplication::processEvents();
@@ -155,15 +166,16 @@ TEST(PasteBoxMarks, PastedLinesCarryTheirMarksAndNothingElseChanges) {
     QTextBlock block = box.document()->firstBlock();
     for (const MarkCase& c : Lines()) {
         const int size = static_cast<int>(c.line.size());
-        EXPECT_EQ(MaskFromFormats(block, 0, size), AsShown(c.mask))
+        EXPECT_EQ(MaskFromMarks(box, block, 0, size), AsShown(c.mask))
             << QString::fromStdU16String(c.line).toStdString();
         block = block.next();
     }
 
     // Undoing the paste leaves no marks behind.
     box.undo();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(box.document()->isEmpty());
-    EXPECT_TRUE(box.document()->firstBlock().layout()->formats().isEmpty());
+    EXPECT_TRUE(box.extraSelections().isEmpty());
 }
 
 TEST(PasteBoxMarks, LinesInsideOneBlockAreMarkedEachOnItsOwn) {
@@ -175,17 +187,50 @@ TEST(PasteBoxMarks, LinesInsideOneBlockAreMarkedEachOnItsOwn) {
         {u"S1 8G 7F B4", "tt ss ff ff"},
     };
     QPlainTextEdit box;
-    new BeaconHighlighter(box.document());
+    new BeaconHighlighter(&box);
+    ShowTall(box);
     box.setPlainText(Joined(lines, QString(QChar(0x2028))));
+    QCoreApplication::processEvents();
     ASSERT_EQ(box.document()->blockCount(), 1);
 
     int start = 0;
     for (const MarkCase& c : lines) {
         const int size = static_cast<int>(c.line.size());
-        EXPECT_EQ(MaskFromFormats(box.document()->firstBlock(), start, size), AsShown(c.mask));
+        EXPECT_EQ(MaskFromMarks(box, box.document()->firstBlock(), start, size), AsShown(c.mask));
         start += size + 1;
     }
-    EXPECT_EQ(box.document()->firstBlock().userState(), 3);
+    EXPECT_EQ(BeaconHighlighter::FramesIn(box.document()->firstBlock()), 3);
+}
+
+// Only the lines in view carry marks; scrolling marks the lines that come into view.
+TEST(PasteBoxMarks, FollowTheLinesInView) {
+    QPlainTextEdit box;
+    box.resize(500, 200);
+    new BeaconHighlighter(&box);
+    box.show();
+    QStringList lines;
+    for (int n = 0; n < 2000; ++n)
+        lines << QStringLiteral("S1 %1 7F B4").arg(n % 256, 2, 16, QChar(u'0'));
+    box.setPlainText(lines.join(u'\n'));
+    QCoreApplication::processEvents();
+
+    const auto markedBlocks = [&box] {
+        QList<int> blocks;
+        for (const QTextEdit::ExtraSelection& selection : box.extraSelections())
+            blocks << selection.cursor.block().blockNumber();
+        return blocks;
+    };
+    QList<int> shown = markedBlocks();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), 0);
+    EXPECT_LT(shown.last(), 40);
+
+    box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    shown = markedBlocks();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), 1999);
+    EXPECT_GT(shown.first(), 1960);
 }
 
 // --- Tooltip ---------------------------------------------------------------------------------
@@ -217,7 +262,7 @@ class FrameTip : public ::testing::TestWithParam<bool> {};
 TEST_P(FrameTip, NamesTheSlotAndTheValues) {
     QPlainTextEdit box;
     if (GetParam())
-        new BeaconHighlighter(box.document());
+        new BeaconHighlighter(&box);
     box.setPlainText(FramesText(140));
     QCoreApplication::processEvents();
 
@@ -253,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutMarks, FrameTip, ::testing::Bool());
 TEST(FrameTipOnScreen, ShowsOnFrameLinesOnly) {
     QPlainTextEdit box;
     box.resize(400, 300);
-    new BeaconHighlighter(box.document());
+    new BeaconHighlighter(&box);
     FrameToolTip::install(&box);
     box.setPlainText(QStringLiteral("CQ CQ DE DL1ABC\nKORVANTEL S1 8A 7F B4 12\nS1"));
     box.show();
