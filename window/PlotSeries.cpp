@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QLocale>
 
 #include "Form1.h"
 #include "NumberText.h"
@@ -23,10 +24,11 @@ void PlotSeries(Form1& form, std::int16_t quantity) {
     chart.setQuantity(quantity);
     const std::int16_t rows = RecordCount;
     chart.setRowCount(rows);
+    const QLocale locale;  // one look-up of the user's locale for the whole plot
     for (std::int16_t i = 1; i <= rows; ++i) {
         chart.setRow(i);
         chart.setColumn(1);
-        chart.setData(NumberText::General(Records(i).Value(quantity)));
+        chart.setData(NumberText::General(Records(i).Value(quantity), locale));
         chart.setRowLabel(QString::number(i));
     }
     chart.setFramesFound(FramesFound);

@@ -137,6 +137,7 @@ TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent)
 }
 
 void TelemetryChart::setRowCount(std::int16_t rows) {
+    locale_ = QLocale();
     rows_.resize(std::max<int>(rows, 0));
     schedule();
 }
@@ -152,7 +153,7 @@ void TelemetryChart::setColumn(std::int16_t column) {
 void TelemetryChart::setData(const QString& text) {
     if (currentColumn_ != 1 || currentRow_ < 1 || currentRow_ > rows_.size())
         return;
-    const double value = NumberText::Read(text);
+    const double value = NumberText::Read(text, locale_);
     rows_[currentRow_ - 1].value =
         std::isfinite(value) ? value : 0.0;  // "inf", "nan": as unreadable
     schedule();

@@ -20,6 +20,7 @@
 
 #include <QChartView>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -37,7 +38,7 @@ class TelemetryChart : public QChartView {
     explicit TelemetryChart(QWidget* parent = nullptr);
 
     // The five grid operations.
-    void setRowCount(std::int16_t rows);
+    void setRowCount(std::int16_t rows);  // also takes the locale the next data texts are in
     void setRow(std::int16_t row);
     void setColumn(std::int16_t column);
     void setData(const QString& text);  // general number text in the locale of QLocale()
@@ -84,6 +85,7 @@ class TelemetryChart : public QChartView {
     int pointAt(QPoint viewportPos) const;  // 0-based index of the plotted point there, or -1
     QString rowLabel(int index) const;      // of the plotted row at this 0-based index
 
+    QLocale locale_;      // the locale of the data texts, as of the last row count
     QList<Row> rows_;     // the grid as the five operations left it
     QList<Row> plotted_;  // the grid as last pushed to the chart
     int plottedQuantity_ = 0;
