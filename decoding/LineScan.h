@@ -204,6 +204,8 @@ inline Tag ReadTag(const char16_t* line, const char16_t* end) {
 // removed nor begin the tag, "S1", and the beacon word, a space and "S1".
 inline Tag ReadTagFast(const char16_t* line, const char16_t* end) {
     const std::ptrdiff_t left = end - line;
+    if (left <= 0)
+        return {line, false};  // an empty line, possibly at the very end of the text
     const char16_t c = line[0];
     const char16_t folded = Folded(c);
     if (c < 0x80 && c != u' ' && folded != u'k' && folded != u's')

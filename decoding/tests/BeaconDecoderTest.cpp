@@ -146,6 +146,23 @@ TEST_F(Decoder, TrailingLineBreakAddsAnEmptyLastLine) {
     EXPECT_EQ(Module1::CurrentLine, u"");
 }
 
+// The text is a view: nothing past its last character may be read, also where it ends with a
+// line break and so with an empty last line (a sanitizer build catches a stray read here).
+TEST_F(Decoder, ReadsNothingPastTheEndOfTheText) {
+    for (const std::u16string_view text :
+         {u"S1 8A 7F B4\r\n", u"KORVANTEL S1 8A\r\n\r\n", u"S\r\n", u"\r\n"}) {
+        const std::vector<char16_t> exact(text.begin(), text.end());  // no terminator after it
+        const std::u16string_view view(exact.data(), exact.size());
+        DecodeBeaconText(view);
+        EXPECT_EQ(Module1::CurrentLine, u"");
+        std::vector<char16_t> displayed(exact);
+        displayed.pop_back();
+        displayed.back() = u'\u2029';
+        Module1::DecodeDisplayedText(std::u16string_view(displayed.data(), displayed.size()));
+        EXPECT_EQ(Module1::CurrentLine, u"");
+    }
+}
+
 TEST_F(Decoder, EmptyTextHasNoLines) {
     DecodeBeaconText(u"S1 8A 7F B4\r\nkorvantel cq");
     EXPECT_EQ(Module1::CurrentLine, u"CQ");
