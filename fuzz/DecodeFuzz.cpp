@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             store[slot][q] = Records(slot).Value(q);
     }
 
-    Module1::DecodeBeaconText(text);
+    // Decoded from an exactly sized buffer, so that a read past the text's end is caught.
+    const std::vector<char16_t> exact(text.begin(), text.end());
+    Module1::DecodeBeaconText(std::u16string_view(exact.data(), exact.size()));
     const int count = Module1::RecordCount;
 
     Check(text == before);
@@ -151,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             converted += c;
     }
-    Module1::DecodeDisplayedText(displayed);
+    const std::vector<char16_t> exactDisplayed(displayed.begin(), displayed.end());
+    Module1::DecodeDisplayedText(std::u16string_view(exactDisplayed.data(), exactDisplayed.size()));
     const int displayedCount = Module1::RecordCount;
     const std::int64_t displayedFrames = Module1::FramesFound;
     const std::u16string displayedLine = Module1::CurrentLine;
