@@ -20,7 +20,6 @@
 #include "BeaconHighlighter.h"
 #include "BeaconTexts.h"
 #include "FrameToolTip.h"
-#include "PasteBoxText.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ std::unique_ptr<QPlainTextEdit> MakeBox(bool marks) {
     box->resize(500, 400);
     QPlainTextEdit* raw = box.get();
     QObject::connect(raw, &QPlainTextEdit::textChanged, raw, [raw] {
-        const QString text = PasteBoxText::Of(*raw);
-        Module1::DecodeBeaconText(
+        const QString text = raw->document()->toRawText();
+        Module1::DecodeDisplayedText(
             std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
     });
     if (marks)

@@ -26,7 +26,6 @@
 
 #include "Form1.h"
 #include "PasteBox.h"
-#include "PasteBoxText.h"
 #include "RecordSelector.h"
 #include "RecordStore.h"
 #include "TelemetryChart.h"
@@ -257,21 +256,6 @@ class Form1Test : public QObject {
         // A click on an option button selects it alone.
         QTest::mouseClick(form->Option3, Qt::LeftButton);
         QVERIFY(form->Option3->isChecked() && !form->Option1->isChecked());
-    }
-
-    void pasteBoxText_data() {
-        QTest::addColumn<QString>("raw");
-        QTest::addColumn<QString>("decoderText");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("block breaks") << u"a\u2029b\u2029"_qs << u"a\r\nb\r\n"_qs;
-        QTest::newRow("line break in a block") << u"a\u2028b"_qs << u"a\r\nb"_qs;
-        QTest::newRow("other characters stay") << u"\u00a0\t\u2027x"_qs << u"\u00a0\t\u2027x"_qs;
-    }
-
-    void pasteBoxText() {
-        QFETCH(QString, raw);
-        QFETCH(QString, decoderText);
-        QCOMPARE(PasteBoxText::CrLfText(raw), decoderText);
     }
 
     void lineBreaksOfAPaste_data() {
