@@ -122,6 +122,8 @@ class Form1Test : public QObject {
             for (int q = 1; q <= Module1::QuantityCount; ++q)
                 Module1::Records(slot).Value(q) = 0;
         Module1::RecordCount = 0;
+        Module1::FramesFound = 0;
+        Module1::CurrentLine.clear();
         QLocale::setDefault(QLocale::c());
         form = std::make_unique<Form1>();
         form->show();
