@@ -159,10 +159,9 @@ BENCHMARK(Keystroke)
     ->UseRealTime()
     ->Iterations(40);
 
-// args: window (1) or bare (0)
-void Paste10MB(benchmark::State& state) {
-    const bool window = state.range(0) != 0;
-    QApplication::clipboard()->setText(Beacon(10'000'000));
+// Times pastes of the clipboard's text into a fresh window or bare box, one per iteration;
+// making and closing the subject are not timed.
+void TimePastes(benchmark::State& state, bool window) {
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
@@ -173,6 +172,13 @@ void Paste10MB(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetLabel(window ? "window" : "bare");
+}
+
+// args: window (1) or bare (0)
+void Paste10MB(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    QApplication::clipboard()->setText(Beacon(10'000'000));
+    TimePastes(state, window);
 }
 BENCHMARK(Paste10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -198,16 +204,7 @@ BENCHMARK(HostileKeystroke)
 void LongLinePaste(benchmark::State& state) {
     const bool window = state.range(0) != 0;
     QApplication::clipboard()->setText(QString(state.range(1), u'A'));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Subject subject = Make(window);
-        state.ResumeTiming();
-        Paste(*subject.box);
-        state.PauseTiming();
-        subject.top.reset();
-        state.ResumeTiming();
-    }
-    state.SetLabel(window ? "window" : "bare");
+    TimePastes(state, window);
 }
 BENCHMARK(LongLinePaste)
     ->ArgsProduct({{0, 1}, {125'000, 250'000, 500'000}})
