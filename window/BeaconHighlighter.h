@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "BeaconLine.h"
+
 class QPlainTextEdit;
 class QTextBlock;
 
@@ -85,10 +87,9 @@ class BeaconHighlighter : public QObject {
 
 template <typename Visit>
 void BeaconHighlighter::ForEachLineOfBlock(std::u16string_view block, Visit&& visit) {
-    constexpr char16_t LineSeparator = u'\u2028';
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = block.find(LineSeparator, start);
+        const std::size_t end = block.find(Module1::Scan::LineSeparator, start);
         if (end == std::u16string_view::npos) {
             visit(block.substr(start), start);
             return;
