@@ -23,6 +23,7 @@
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
 #include "chart/TelemetryChart.h"
+#include "export/CopyActions.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
 
@@ -120,6 +121,8 @@ void Form1::CreateControls() {
     MSChart1->setToolTip(QStringLiteral("graphical value"));
     MSChart1->setAccessibleName(QStringLiteral("Chart of the plotted quantity"));
     MSChart1->setFocusPolicy(Qt::NoFocus);  // nothing on it answers keys
+    // The frames as a table and the chart as a picture, out through the clipboard.
+    copyActions_ = new CopyActions(Text8, MSChart1, this);
 
     auto option = [client](const char* name, const char* caption, QRect place) {
         auto* button = Named(new QRadioButton(QString::fromLatin1(caption), client), name);
@@ -210,6 +213,7 @@ void Form1::RunAfterDecodeSteps() {
     RefreshRecordBrowser();
     // RSSI whichever button is selected; the selection stays as it is.
     Module1::PlotSeries(*this, Module1::QuantityRssi);
+    copyActions_->AfterDecode();
 }
 
 void Form1::Option_Click(int quantity) {

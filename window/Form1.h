@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+class CopyActions;
 class PasteBox;
 class QAction;
 class QButtonGroup;
@@ -66,4 +67,5 @@ class Form1 : public QMainWindow {
     QString PositionText() const;
 
     bool shown_ = false;
+    CopyActions* copyActions_ = nullptr;  // the clipboard entries of the context menus
 };

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The stored frames as a table to paste into a spreadsheet or a report. One header row, whose
+// first cell is "frame", then one row per frame of the record store (slots 1 .. RecordCount):
+//
+//   frame | RSSI | battery current (mA) | battery voltage (V) | unreadable fields | line as received
+//
+// The values are the number texts the chart is handed (up to 15 significant digits, the user's
+// decimal separator, no grouping). "unreadable fields" names each field that is not exactly two
+// hex digits, as received (battery voltage "BZ"); the last cell is the frame's line as it
+// stands in the paste box, tabs replaced by spaces. The store keeps no lines, so they are found
+// again in the paste box's text, by the decoder's own line rules.
+//
+// When the text held more frames than the store's slots, the header row has one more cell after
+// "line as received" that says so: "137 frames found; the first 100 are listed".
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <string_view>
+
+class QTextDocument;
+
+namespace FrameTable {
+
+// The table's cells, header row first, from the record store and the paste box's document.
+QList<QStringList> Cells(const QTextDocument& pasteBox, const QLocale& locale = QLocale());
+
+// Tab-separated text: cells joined by tabs, each row ended by a line feed.
+QString PlainText(const QList<QStringList>& cells);
+
+// An HTML table with the same cells: <th> for the header row, <td> for the rest, escaped.
+QString Html(const QList<QStringList>& cells);
+
+// The lines of the first `count` frames of the document (fewer where it holds fewer), in order,
+// as the decoder reads lines: text blocks, split at U+2028 line separators.
+QStringList FrameLines(const QTextDocument& pasteBox, int count);
+
+// The fields of a frame line that do not read whole, named and quoted as received, joined by
+// ", " (RSSI "7", battery voltage "BZ"); empty when all three read whole.
+QString UnreadableFields(std::u16string_view line);
+
+}  // namespace FrameTable
