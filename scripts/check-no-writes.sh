@@ -3,7 +3,8 @@
 #
 # The program writes nothing and talks to no network: runs the real executable under strace on
 # a virtual X display through a scripted session (start, paste beacon frames with Ctrl+V, type,
-# "CLS", selector arrows, the three option buttons, File -> Exit, all by keyboard and mouse) and
+# "CLS", selector arrows, the three option buttons, the clipboard entries of the paste box's and
+# the chart's context menus, File -> Exit, all by keyboard and mouse) and
 # fails if it opened, created, renamed, removed or truncated any file for writing, opened any
 # socket other than a local (AF_UNIX) one, or did not end with status 0 after Exit.
 #
@@ -80,14 +81,57 @@ click 400 60
 xdotool type --delay 30 'KORVANTEL S1 10 20 30'
 sleep 0.3
 
+# The clipboard entries, from the keyboard in the paste box: Shift+F10 opens its context menu,
+# whose last entry is "Copy chart as image"; the context-menu key opens it again for "Copy
+# frames as table", the entry before. Then the chart's menu by a right click, first entry the
+# table again. The clipboard is given another text before each, and what it offers after each
+# is read back: the entries did run.
+popup() {  # the id of a visible window of the program other than the main window, if any
+    for candidate in $(xdotool search --onlyvisible --class korvantel-decoder 2>/dev/null ||
+        true); do
+        [[ "$candidate" != "$window" ]] && echo "$candidate" && return
+    done
+}
+choose() {  # KEYS...: waits for a context menu, then presses the keys in it
+    for _ in $(seq 1 50); do
+        [[ -n "$(popup)" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$(popup)" ]] || fail "a context menu did not open"
+    xdotool key "$@"
+    for _ in $(seq 1 50); do
+        [[ -z "$(popup)" ]] && return
+        sleep 0.1
+    done
+    fail "a context menu did not close"
+}
+awaitClipboard() {  # TARGET FILE PATTERN: waits until the clipboard's TARGET matches PATTERN
+    for _ in $(seq 1 30); do
+        timeout 10 xclip -selection clipboard -o -t "$1" >"$2" 2>/dev/null || true
+        LC_ALL=C grep -qaE "$3" "$2" && return
+        sleep 0.2
+    done
+    fail "the clipboard did not get $1 matching $3"
+}
+erase() { printf 'none' | xclip -selection clipboard -i 2>/dev/null; }
+erase
+xdotool key shift+F10
+choose Up Return
+awaitClipboard image/png "$work/chart.png" '^.PNG'
+erase
+xdotool key Menu
+choose Up Up Return
+awaitClipboard text/plain "$work/table.txt" $'^1\t16\t'
+erase
+xdotool mousemove --sync $((left + 400)) $((top + 250)) click 3
+choose Down Return
+awaitClipboard text/html "$work/table.html" '<td>16</td>'
+
 # File -> Exit: the menu opens as a window of its own; Exit is its second and last item.
 xdotool mousemove --sync $((left + 15)) $((Y + (HEIGHT - 473) / 2)) click 1
 menu=
 for _ in $(seq 1 50); do
-    for candidate in $(xdotool search --onlyvisible --class korvantel-decoder 2>/dev/null ||
-        true); do
-        [[ "$candidate" != "$window" ]] && menu=$candidate
-    done
+    menu=$(popup)
     [[ -n "$menu" ]] && break
     sleep 0.1
 done
