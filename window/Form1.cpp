@@ -98,7 +98,7 @@ void Form1::CreateControls() {
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
     new PasteBoxMarks(Text8);
-    FrameToolTip::install(Text8);
+    FrameToolTip::Install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.
     Command1 = Named(new QPushButton(QStringLiteral("CLS"), client), "Command1");
@@ -233,12 +233,12 @@ void Form1::HScroll1_Change() {
     const int position = HScroll1->value();
     if (position > 0)
         Module1::ShowRecord(*this, static_cast<std::int16_t>(position));
-    MSChart1->setMarkedRow(position);
+    MSChart1->SetMarkedRow(position);
 }
 
 void Form1::RefreshRecordBrowser() {
     HScroll1->setEnabled(true);
     Text4->setText(PositionText());
-    HScroll1->SetMaximum(Module1::RecordCount);
+    HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
     Module1::ShowRecord(*this, static_cast<std::int16_t>(HScroll1->value()));
 }

@@ -21,19 +21,19 @@ void PlotSeries(Form1& form, std::int16_t quantity) {
     form.Frame1->setTitle(form.OptionGroup->button(quantity)->text());
 
     TelemetryChart& chart = *form.MSChart1;
-    chart.setQuantity(quantity);
+    chart.SetQuantity(quantity);
     const std::int16_t rows = RecordCount;
-    chart.setRowCount(rows);
+    chart.SetRowCount(rows);
     const QLocale locale;  // one look-up of the user's locale for the whole plot
     for (std::int16_t i = 1; i <= rows; ++i) {
-        chart.setRow(i);
-        chart.setColumn(1);
-        chart.setData(NumberText::General(Records(i).Value(quantity), locale));
-        chart.setRowLabel(QString::number(i));
+        chart.SetRow(i);
+        chart.SetColumn(1);
+        chart.SetData(NumberText::General(Records(i).Value(quantity), locale));
+        chart.SetRowLabel(QString::number(i));
     }
-    chart.setFramesFound(FramesFound);
-    chart.setMarkedRow(form.HScroll1->value());
-    chart.flush();
+    chart.SetFramesFound(FramesFound);
+    chart.SetMarkedRow(form.HScroll1->value());
+    chart.Flush();
 }
 
 }  // namespace Module1

@@ -123,72 +123,72 @@ TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent)
     plot->addAxis(yAxis_, Qt::AlignLeft);
     line_->attachAxis(yAxis_);
     mark_->attachAxis(yAxis_);
-    replaceXAxis({}, {});
+    ReplaceXAxis({}, {});
 
     note_ = new QGraphicsSimpleTextItem(plot);
     note_->setBrush(NoteColour);
     note_->setZValue(10);
     note_->hide();
-    connect(plot, &QChart::plotAreaChanged, this, [this] { placeNote(); });
+    connect(plot, &QChart::plotAreaChanged, this, [this] { PlaceNote(); });
 
     pending_.setSingleShot(true);
     pending_.setInterval(0);
-    connect(&pending_, &QTimer::timeout, this, &TelemetryChart::flush);
+    connect(&pending_, &QTimer::timeout, this, &TelemetryChart::Flush);
 }
 
-void TelemetryChart::setRowCount(std::int16_t rows) {
+void TelemetryChart::SetRowCount(std::int16_t rows) {
     locale_ = QLocale();
     rows_.resize(std::max<int>(rows, 0));
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setRow(std::int16_t row) {
+void TelemetryChart::SetRow(std::int16_t row) {
     currentRow_ = row;
 }
 
-void TelemetryChart::setColumn(std::int16_t column) {
+void TelemetryChart::SetColumn(std::int16_t column) {
     currentColumn_ = column;
 }
 
-void TelemetryChart::setData(const QString& text) {
+void TelemetryChart::SetData(const QString& text) {
     if (currentColumn_ != 1 || currentRow_ < 1 || currentRow_ > rows_.size())
         return;
     const double value = NumberText::Read(text, locale_);
     rows_[currentRow_ - 1].value =
         std::isfinite(value) ? value : 0.0;  // "inf", "nan": as unreadable
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setRowLabel(const QString& label) {
+void TelemetryChart::SetRowLabel(const QString& label) {
     if (currentRow_ < 1 || currentRow_ > rows_.size())
         return;
     rows_[currentRow_ - 1].label = label;
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setQuantity(int quantity) {
+void TelemetryChart::SetQuantity(int quantity) {
     quantity_ = quantity;
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setMarkedRow(int row) {
+void TelemetryChart::SetMarkedRow(int row) {
     markedRow_ = row;
     if (!pending_.isActive())
-        pushMark();
+        PushMark();
 }
 
-void TelemetryChart::setFramesFound(qint64 frames) {
+void TelemetryChart::SetFramesFound(qint64 frames) {
     framesFound_ = frames;
     if (!pending_.isActive())
-        pushNote();
+        PushNote();
 }
 
-void TelemetryChart::schedule() {
+void TelemetryChart::Schedule() {
     if (!pending_.isActive())
         pending_.start();
 }
 
-void TelemetryChart::flush() {
+void TelemetryChart::Flush() {
     pending_.stop();
     // The same rows of the same quantity again (a keystroke that changed no frame) leave the
     // series and axes as they are: replacing them would only redraw the same picture.
@@ -199,14 +199,14 @@ void TelemetryChart::flush() {
         !std::equal(rows_.begin(), rows_.end(), plotted_.begin(), plotted_.end(), sameRow)) {
         plotted_ = rows_;
         plottedQuantity_ = quantity_;
-        pushLabels();
-        pushValues();
+        PushLabels();
+        PushValues();
     }
-    pushMark();
-    pushNote();
+    PushMark();
+    PushNote();
 }
 
-void TelemetryChart::pushValues() {
+void TelemetryChart::PushValues() {
     QList<QPointF> points;
     points.reserve(plotted_.size());
     double low = 0.0;
@@ -243,14 +243,14 @@ void TelemetryChart::pushValues() {
         yAxis_->setTickCount(y.ticks);
 }
 
-void TelemetryChart::pushLabels() {
+void TelemetryChart::PushLabels() {
     const int rows = static_cast<int>(plotted_.size());
     const int step = LabelStep(rows);
     QStringList labels;
     QList<double> positions;
     for (int row = 1; row <= rows; ++row) {
         if (row == 1 || row % step == 0) {
-            const QString label = rowLabel(row - 1);
+            const QString label = RowLabel(row - 1);
             if (labels.contains(label))
                 continue;  // the axis holds each label once
             labels.append(label);
@@ -258,12 +258,12 @@ void TelemetryChart::pushLabels() {
         }
     }
     if (labels != shownLabels_ || positions != shownLabelPositions_)
-        replaceXAxis(labels, positions);
+        ReplaceXAxis(labels, positions);
 }
 
 // Qt Charts 6.4 keeps drawing the labels of categories removed from a category axis, so new
 // labels come on a new axis.
-void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>& positions) {
+void TelemetryChart::ReplaceXAxis(const QStringList& labels, const QList<double>& positions) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setStartValue(0);
@@ -271,7 +271,7 @@ void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>
         axis->append(labels[i], positions[i]);
     if (labels.isEmpty())
         axis->append(QStringLiteral(" "), 1);  // an axis without categories is not laid out
-    axis->setTitleText(tr("frame"));
+    axis->setTitleText(QStringLiteral("frame"));
     if (xAxis_) {
         axis->setRange(xAxis_->min(), xAxis_->max());
         chart()->removeAxis(xAxis_);  // also detaches it from the series
@@ -287,7 +287,7 @@ void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>
     shownLabelPositions_ = positions;
 }
 
-void TelemetryChart::pushMark() {
+void TelemetryChart::PushMark() {
     if (markedRow_ >= 1 && markedRow_ <= plotted_.size()) {
         const QPointF at(markedRow_, plotted_[markedRow_ - 1].value);
         if (mark_->count() != 1 || mark_->at(0) != at)  // a mark in place needs no redraw
@@ -297,13 +297,13 @@ void TelemetryChart::pushMark() {
     }
 }
 
-void TelemetryChart::pushNote() {
+void TelemetryChart::PushNote() {
     const qsizetype rows = plotted_.size();
     if (rows > 0 && framesFound_ > rows) {
-        const QString text = tr("first %1 of %2 frames").arg(rows).arg(framesFound_);
+        const QString text = QStringLiteral("first %1 of %2 frames").arg(rows).arg(framesFound_);
         if (note_->text() != text || !note_->isVisible()) {
             note_->setText(text);
-            placeNote();
+            PlaceNote();
             note_->show();
         }
     } else {
@@ -311,22 +311,22 @@ void TelemetryChart::pushNote() {
     }
 }
 
-void TelemetryChart::placeNote() {
+void TelemetryChart::PlaceNote() {
     const QRectF area = chart()->plotArea();
     const QRectF box = note_->boundingRect();
     note_->setPos(area.right() - box.width() - 4, area.top() + 2);
 }
 
-QString TelemetryChart::note() const {
+QString TelemetryChart::Note() const {
     return note_->isVisible() ? note_->text() : QString();
 }
 
-QString TelemetryChart::rowLabel(int index) const {
+QString TelemetryChart::RowLabel(int index) const {
     const QString& label = plotted_[index].label;
     return label.isEmpty() ? QString::number(index + 1) : label;
 }
 
-int TelemetryChart::pointAt(QPoint viewportPos) const {
+int TelemetryChart::PointAt(QPoint viewportPos) const {
     const QPointF at = chart()->mapFromScene(mapToScene(viewportPos));
     int nearest = -1;
     qreal nearestDistance = PointReach;
@@ -342,14 +342,14 @@ int TelemetryChart::pointAt(QPoint viewportPos) const {
     return nearest;
 }
 
-QString TelemetryChart::toolTipAt(QPoint viewportPos) const {
-    const int index = pointAt(viewportPos);
+QString TelemetryChart::ToolTipAt(QPoint viewportPos) const {
+    const int index = PointAt(viewportPos);
     if (index < 0)
         return toolTip();
     const QuantityLook look = LookOf(plottedQuantity_);
     const double value = plotted_[index].value;
     QString text = QStringLiteral("#%1: %2").arg(
-        rowLabel(index), look.fixedTwo ? NumberText::FixedTwo(value) : NumberText::General(value));
+        RowLabel(index), look.fixedTwo ? NumberText::FixedTwo(value) : NumberText::General(value));
     if (!look.unit.isEmpty())
         text += QLatin1Char(' ') + look.unit;
     return text;
@@ -359,7 +359,7 @@ bool TelemetryChart::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QChartView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = toolTipAt(help->pos());
+    const QString text = ToolTipAt(help->pos());
     if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();

@@ -14,7 +14,7 @@
 #include "browser/NumberText.h"
 #include "marks/BlockLines.h"
 
-FrameToolTip* FrameToolTip::install(QPlainTextEdit* box) {
+FrameToolTip* FrameToolTip::Install(QPlainTextEdit* box) {
     return new FrameToolTip(box);
 }
 

@@ -90,7 +90,7 @@ class Form1Test : public QObject {
     // What the chart shows: its frame caption, then "label=value" for every plotted row.
     QString Plot() const {
         TelemetryChart& chart = *form->MSChart1;
-        chart.flush();
+        chart.Flush();
         const auto* line = qobject_cast<QLineSeries*>(chart.chart()->series().at(0));
         auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).at(0));
         const QStringList labels = axis->categoriesLabels();
@@ -513,11 +513,11 @@ class Form1Test : public QObject {
             text += QStringLiteral("S1 %1 80 B4\n").arg(i % 256, 2, 16, QLatin1Char('0'));
         Paste(text);
         QCOMPARE(Module1::RecordCount, 100);
-        QCOMPARE(form->MSChart1->note(), QStringLiteral("first 100 of 137 frames"));
+        QCOMPARE(form->MSChart1->Note(), QStringLiteral("first 100 of 137 frames"));
         form->HScroll1->setFocus();
         QTest::keyClick(form->HScroll1, Qt::Key_Right);
         QTest::keyClick(form->HScroll1, Qt::Key_Right);
-        form->MSChart1->flush();
+        form->MSChart1->Flush();
         const auto* mark = qobject_cast<QXYSeries*>(form->MSChart1->chart()->series().at(1));
         QCOMPARE(mark->points(), (QList<QPointF>{{3.0, 3.0}}));
     }

@@ -300,7 +300,7 @@ TEST(FrameTipOnScreen, ShowsOnFrameLinesOnly) {
     QPlainTextEdit box;
     box.resize(400, 300);
     new PasteBoxMarks(&box);
-    FrameToolTip::install(&box);
+    FrameToolTip::Install(&box);
     box.setPlainText(QStringLiteral("CQ CQ DE DL1ABC\nKORVANTEL S1 8A 7F B4 12\nS1"));
     box.show();
     QCoreApplication::processEvents();
