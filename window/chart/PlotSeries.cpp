@@ -5,22 +5,21 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLocale>
+#include <QScrollBar>
 
-#include "Form1.h"
 #include "RecordStore.h"
 #include "browser/NumberText.h"
-#include "browser/RecordSelector.h"
 #include "chart/TelemetryChart.h"
 
 namespace Module1 {
 
-void PlotSeries(Form1& form, std::int16_t quantity) {
+void PlotSeries(const ChartControls& controls, std::int16_t quantity) {
     if (RecordCount <= 0)
         return;
 
-    form.Frame1->setTitle(form.OptionGroup->button(quantity)->text());
+    controls.frame.setTitle(controls.options.button(quantity)->text());
 
-    TelemetryChart& chart = *form.MSChart1;
+    TelemetryChart& chart = controls.chart;
     chart.SetQuantity(quantity);
     const std::int16_t rows = RecordCount;
     chart.SetRowCount(rows);
@@ -32,7 +31,7 @@ void PlotSeries(Form1& form, std::int16_t quantity) {
         chart.SetRowLabel(QString::number(i));
     }
     chart.SetFramesFound(FramesFound);
-    chart.SetMarkedRow(form.HScroll1->value());
+    chart.SetMarkedRow(controls.selector.value());
     chart.Flush();
 }
 

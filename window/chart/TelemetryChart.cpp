@@ -12,71 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QuantityDescriptor.h"
 #include "browser/NumberText.h"
+#include "chart/AxisScale.h"
 
 namespace {
-
-struct QuantityLook {
-    QString title;
-    QString unit;
-    bool fixedTwo;  // "0.00" values; otherwise general number text
-};
-
-QuantityLook LookOf(int quantity) {
-    switch (quantity) {
-        case 1:
-            return {QStringLiteral("RSSI"), QString(), false};
-        case 2:
-            return {QStringLiteral("Battery current"), QStringLiteral("mA"), true};
-        case 3:
-            return {QStringLiteral("Battery voltage"), QStringLiteral("V"), true};
-        default:
-            return {QString(), QString(), false};
-    }
-}
-
-// The x axis names at most this many rows; beyond it, every 2nd, 5th, 10th, ... row.
-constexpr int MaxAxisLabels = 20;
-
-int LabelStep(int rows) {
-    int step = 1;
-    for (int decade = 1;; decade *= 10) {
-        for (const int factor : {1, 2, 5}) {
-            step = factor * decade;
-            if (rows <= step * MaxAxisLabels)
-                return step;
-        }
-    }
-}
-
-// A y range around low .. high with a margin, on round ticks: 1, 2, 2.5 or 5 times a power of
-// ten apart, about five of them.
-struct NiceRange {
-    double min;
-    double max;
-    int ticks;
-};
-
-NiceRange NiceRangeOf(double low, double high) {
-    const double span = high - low;
-    const double margin = span > 0.0 ? span * 0.08 : std::max(std::abs(high) * 0.1, 1.0);
-    low -= margin;
-    high += margin;
-    const double rough = (high - low) / 4.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = 10.0 * decade;
-    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
-        if (factor * decade >= rough) {
-            step = factor * decade;
-            break;
-        }
-    }
-    const double min = std::floor(low / step) * step;
-    const double max = std::ceil(high / step) * step;
-    if (!std::isfinite(min) || !std::isfinite(max) || !(max > min))
-        return {-1.0, 1.0, 5};  // values near the ends of the double range
-    return {min, max, static_cast<int>(std::lround((max - min) / step)) + 1};
-}
 
 // How near, in pixels, the mouse must rest to a point for the point's tooltip.
 constexpr qreal PointReach = 8.0;
@@ -222,9 +162,7 @@ void TelemetryChart::PushValues() {
     if (line_->markerSize() != markerSize)
         line_->setMarkerSize(markerSize);
 
-    const QuantityLook look = LookOf(plottedQuantity_);
-    const QString title =
-        look.unit.isEmpty() ? look.title : QStringLiteral("%1 (%2)").arg(look.title, look.unit);
+    const QString title = DescriptorOf(plottedQuantity_).AxisTitle();
     if (yAxis_->titleText() != title)
         yAxis_->setTitleText(title);
 
@@ -236,7 +174,7 @@ void TelemetryChart::PushValues() {
     const qreal xMax = static_cast<qreal>(points.size()) + 0.5;
     if (xAxis_->min() != 0.5 || xAxis_->max() != xMax)
         xAxis_->setRange(0.5, xMax);
-    const NiceRange y = NiceRangeOf(low, high);
+    const AxisScale::NiceRange y = AxisScale::NiceRangeOf(low, high);
     if (yAxis_->min() != y.min || yAxis_->max() != y.max)
         yAxis_->setRange(y.min, y.max);
     if (yAxis_->tickCount() != y.ticks)
@@ -245,7 +183,7 @@ void TelemetryChart::PushValues() {
 
 void TelemetryChart::PushLabels() {
     const int rows = static_cast<int>(plotted_.size());
-    const int step = LabelStep(rows);
+    const int step = AxisScale::LabelStep(rows);
     QStringList labels;
     QList<double> positions;
     for (int row = 1; row <= rows; ++row) {
@@ -346,13 +284,8 @@ QString TelemetryChart::ToolTipAt(QPoint viewportPos) const {
     const int index = PointAt(viewportPos);
     if (index < 0)
         return toolTip();
-    const QuantityLook look = LookOf(plottedQuantity_);
-    const double value = plotted_[index].value;
-    QString text = QStringLiteral("#%1: %2").arg(
-        RowLabel(index), look.fixedTwo ? NumberText::FixedTwo(value) : NumberText::General(value));
-    if (!look.unit.isEmpty())
-        text += QLatin1Char(' ') + look.unit;
-    return text;
+    return QStringLiteral("#%1: %2").arg(
+        RowLabel(index), DescriptorOf(plottedQuantity_).ValueText(plotted_[index].value));
 }
 
 bool TelemetryChart::viewportEvent(QEvent* event) {
