@@ -24,10 +24,9 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
   public:
+    // The window with its controls and menus, the store not yet decoded into; shown by the
+    // caller.
     explicit Form1(QWidget* parent = nullptr);
-
-  protected:
-    void showEvent(QShowEvent* event) override;
 
   private:
     // The controls, named as they are known throughout the program. These are also their object
@@ -72,5 +71,7 @@ class Form1 : public QMainWindow {
     Module1::Readouts ReadoutBoxes() const;
     Module1::ChartControls ChartParts() const;
 
+    // Centres the window on its screen the first time it is shown.
+    void showEvent(QShowEvent* event) override;
     bool shown_ = false;
 };
