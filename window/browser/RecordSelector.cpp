@@ -15,7 +15,7 @@ RecordSelector::RecordSelector(QWidget* parent) : QScrollBar(Qt::Horizontal, par
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void RecordSelector::SetMaximum(int maximum) {
+void RecordSelector::SetMaximumKeepingMinimum(int maximum) {
     setMaximum(std::max(maximum, minimum()));
 }
 
