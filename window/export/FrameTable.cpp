@@ -4,11 +4,12 @@
 #include <QStringView>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <array>
 #include <cstddef>
 
 #include "BeaconLine.h"
+#include "QuantityDescriptor.h"
 #include "RecordStore.h"
+#include "Utf16View.h"
 #include "browser/NumberText.h"
 #include "marks/BlockLines.h"
 
@@ -16,25 +17,16 @@ namespace FrameTable {
 
 namespace {
 
-std::u16string_view View(const QString& text) {
-    return std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
-}
-
 QString FromView(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
-
-// The fields' names, by quantity index.
-constexpr std::array<const char*, 4> FieldNames = {"", "RSSI", "battery current",
-                                                   "battery voltage"};
 
 QStringList HeaderRow() {
-    QStringList header = {QStringLiteral("frame"),
-                          QStringLiteral("RSSI"),
-                          QStringLiteral("battery current (mA)"),
-                          QStringLiteral("battery voltage (V)"),
-                          QStringLiteral("unreadable fields"),
-                          QStringLiteral("line as received")};
+    QStringList header = {QStringLiteral("frame")};
+    for (const QuantityDescriptor& quantity : Quantities)
+        header << quantity.AxisTitle();  // as the chart's y axis names it: "Battery current (mA)"
+    header << QStringLiteral("unreadable fields") << QStringLiteral("line as received");
     if (Module1::FramesFound > Module1::RecordCount) {
         header << QStringLiteral("%1 frames found; the first %2 are listed")
                       .arg(Module1::FramesFound)
@@ -50,7 +42,7 @@ QStringList FrameLines(const QTextDocument& pasteBox, int count) {
     for (QTextBlock block = pasteBox.begin(); block.isValid() && lines.size() < count;
          block = block.next()) {
         const QString text = block.text();
-        BlockLines::ForEach(View(text), [&](std::u16string_view line, std::size_t) {
+        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t) {
             if (lines.size() < count && Module1::ReadLineHead(line).IsFrame())
                 lines << FromView(line);
         });
@@ -70,8 +62,7 @@ QString UnreadableFields(std::u16string_view line) {
         const auto first = static_cast<std::size_t>(quantity) * 2;
         for (std::size_t i = first; i < first + 2 && i < head.length; ++i)
             received += QChar(line[head.origin[i]]);
-        named << QString::fromLatin1(FieldNames[static_cast<std::size_t>(quantity)]) +
-                     QStringLiteral(" \"") + received + u'"';
+        named << DescriptorOf(quantity).name.toString() + QStringLiteral(" \"") + received + u'"';
     }
     return named.join(QStringLiteral(", "));
 }
@@ -90,7 +81,7 @@ QList<QStringList> Cells(const QTextDocument& pasteBox, const QLocale& locale) {
         // The lines are found whenever the store comes from this document's text, which it
         // does after every change of the paste box.
         QString line = frame <= lines.size() ? lines[frame - 1] : QString();
-        row << (line.isNull() ? QString() : UnreadableFields(View(line)));
+        row << (line.isNull() ? QString() : UnreadableFields(Utf16View(line)));
         row << line.replace(u'\t', u' ');
         cells << row;
     }
@@ -105,8 +96,8 @@ QString PlainText(const QList<QStringList>& cells) {
 }
 
 QString Html(const QList<QStringList>& cells) {
-    QString html = QStringLiteral(
-        "<html><head><meta charset=\"utf-8\"></head><body>\n<table border=\"1\">\n");
+    QString html =
+        QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>\n<table border=\"1\">\n");
     bool header = true;
     for (const QStringList& row : cells) {
         html += QStringLiteral("<tr>");
@@ -114,8 +105,8 @@ QString Html(const QList<QStringList>& cells) {
             // The line keeps its runs of blanks.
             const bool line = !header && column == row.size() - 1;
             html += header ? QStringLiteral("<th>")
-                           : line ? QStringLiteral("<td style=\"white-space:pre\">")
-                                  : QStringLiteral("<td>");
+                    : line ? QStringLiteral("<td style=\"white-space:pre\">")
+                           : QStringLiteral("<td>");
             html += row[column].toHtmlEscaped();
             html += header ? QStringLiteral("</th>") : QStringLiteral("</td>");
         }

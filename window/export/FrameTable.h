@@ -3,11 +3,13 @@
 // The stored frames as a table to paste into a spreadsheet or a report. One header row, whose
 // first cell is "frame", then one row per frame of the record store (slots 1 .. RecordCount):
 //
-//   frame | RSSI | battery current (mA) | battery voltage (V) | unreadable fields | line as received
+//   frame | RSSI | Battery current (mA) | Battery voltage (V) | unreadable fields | line as
+//   received
 //
 // The values are the number texts the chart is handed (up to 15 significant digits, the user's
-// decimal separator, no grouping). "unreadable fields" names each field that is not exactly two
-// hex digits, as received (battery voltage "BZ"); the last cell is the frame's line as it
+// decimal separator, no grouping), under the chart's y axis titles. "unreadable fields" names
+// each field that is not exactly two hex digits, as received (Battery voltage "BZ"); the last
+// cell is the frame's line as it
 // stands in the paste box, tabs replaced by spaces. The store keeps no lines, so they are found
 // again in the paste box's text, by the decoder's own line rules.
 //
@@ -39,7 +41,7 @@ QString Html(const QList<QStringList>& cells);
 QStringList FrameLines(const QTextDocument& pasteBox, int count);
 
 // The fields of a frame line that do not read whole, named and quoted as received, joined by
-// ", " (RSSI "7", battery voltage "BZ"); empty when all three read whole.
+// ", " (RSSI "7", Battery voltage "BZ"); empty when all three read whole.
 QString UnreadableFields(std::u16string_view line);
 
 }  // namespace FrameTable

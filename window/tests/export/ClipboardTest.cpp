@@ -46,10 +46,10 @@ const KnownFrame Known[] = {
     {u"S1 00 00 00", u""},
     {u"s1 ff ff ff", u""},
     {u"KORVANTEL  S1  10 2 0 30", u""},
-    {u"S1 8A 7F BZ", u"battery voltage \"BZ\""},
+    {u"S1 8A 7F BZ", u"Battery voltage \"BZ\""},
     {u"S1 01 02 03\tQSL 73", u""},
-    {u"S1 8 A7 FB", u"battery voltage \"B\""},
-    {u"S1 80", u"battery current \"\", battery voltage \"\""},
+    {u"S1 8 A7 FB", u"Battery voltage \"B\""},
+    {u"S1 80", u"Battery current \"\", Battery voltage \"\""},
     {u"KORVANTEL S1 7g 80 80", u"RSSI \"7g\""},
     {u"S1 3c 9d e1 korvantel", u""},
     {u"S1 F0 0F 55", u""},
@@ -77,8 +77,8 @@ QString ManyFrames(int count) {
 
 const QStringList Header = {QStringLiteral("frame"),
                             QStringLiteral("RSSI"),
-                            QStringLiteral("battery current (mA)"),
-                            QStringLiteral("battery voltage (V)"),
+                            QStringLiteral("Battery current (mA)"),
+                            QStringLiteral("Battery voltage (V)"),
                             QStringLiteral("unreadable fields"),
                             QStringLiteral("line as received")};
 
@@ -242,7 +242,6 @@ class ClipboardTest : public QObject {
         checkPasteBoxMenu(OpenMenu());
         if (QTest::currentTestFailed())
             return;
-
 
         QMenu* menu = ChartMenu();
         QVERIFY(menu);
