@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "NumberText.h"
-#include "TelemetryChart.h"
+#include "browser/NumberText.h"
+#include "chart/TelemetryChart.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "BeaconDecoder.h"
-#include "BeaconHighlighter.h"
 #include "BeaconTexts.h"
-#include "FrameToolTip.h"
+#include "marks/FrameToolTip.h"
+#include "marks/PasteBoxMarks.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::unique_ptr<QPlainTextEdit> MakeBox(bool marks) {
             std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
     });
     if (marks)
-        new BeaconHighlighter(raw);
+        new PasteBoxMarks(raw);
     box->show();
     QCoreApplication::processEvents();
     return box;
@@ -76,7 +76,7 @@ void Keystroke(benchmark::State& state) {
     QCoreApplication::processEvents();
 
     QTextBlock frame = box->document()->findBlockByNumber(20);
-    while (!BeaconHighlighter::MarksOf(frame.text().toStdU16String()).count)
+    while (!PasteBoxMarks::MarksOf(frame.text().toStdU16String()).count)
         frame = frame.next();
     QTextCursor cursor(frame);
     box->setTextCursor(cursor);
@@ -98,7 +98,7 @@ void ToolTipOfLastFrame(benchmark::State& state) {
     box->setPlainText(BeaconText());
     QCoreApplication::processEvents();
     QTextBlock frame = box->document()->lastBlock();
-    while (!BeaconHighlighter::MarksOf(frame.text().toStdU16String()).count)
+    while (!PasteBoxMarks::MarksOf(frame.text().toStdU16String()).count)
         frame = frame.previous();
 
     for (auto _ : state)

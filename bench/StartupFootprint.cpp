@@ -24,10 +24,10 @@
 #include <memory>
 #include <vector>
 
-#include "BeaconHighlighter.h"
 #include "BeaconTexts.h"
 #include "Form1.h"
 #include "PasteBox.h"
+#include "marks/PasteBoxMarks.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ std::unique_ptr<QWidget> MakeSubject(Subject kind) {
     QObject::connect(raw, &QPlainTextEdit::textChanged, raw,
                      [raw] { RawLength = raw->document()->toRawText().size(); });
     if (kind == Subject::Marks)
-        new BeaconHighlighter(raw);
+        new PasteBoxMarks(raw);
     return box;
 }
 

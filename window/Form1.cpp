@@ -17,14 +17,14 @@
 #include <iterator>
 
 #include "BeaconDecoder.h"
-#include "BeaconHighlighter.h"
-#include "FrameToolTip.h"
 #include "PasteBox.h"
-#include "PlotSeries.h"
-#include "RecordSelector.h"
 #include "RecordStore.h"
-#include "ShowRecord.h"
-#include "TelemetryChart.h"
+#include "browser/RecordSelector.h"
+#include "browser/ShowRecord.h"
+#include "chart/PlotSeries.h"
+#include "chart/TelemetryChart.h"
+#include "marks/FrameToolTip.h"
+#include "marks/PasteBoxMarks.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void Form1::CreateControls() {
     Text8->setPalette(pastePalette);
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
-    new BeaconHighlighter(Text8);
+    new PasteBoxMarks(Text8);
     FrameToolTip::install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.

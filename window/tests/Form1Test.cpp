@@ -26,9 +26,9 @@
 
 #include "Form1.h"
 #include "PasteBox.h"
-#include "RecordSelector.h"
 #include "RecordStore.h"
-#include "TelemetryChart.h"
+#include "browser/RecordSelector.h"
+#include "chart/TelemetryChart.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <memory>
 
 #include "Form1.h"
-#include "NumberText.h"
 #include "PasteBox.h"
-#include "RecordSelector.h"
 #include "RecordStore.h"
+#include "browser/NumberText.h"
+#include "browser/RecordSelector.h"
 
 namespace {
 

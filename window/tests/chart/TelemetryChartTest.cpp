@@ -17,8 +17,8 @@
 #include <memory>
 #include <utility>
 
-#include "NumberText.h"
-#include "TelemetryChart.h"
+#include "browser/NumberText.h"
+#include "chart/TelemetryChart.h"
 
 namespace {
 

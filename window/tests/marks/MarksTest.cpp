@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "BeaconHighlighter.h"
-#include "FrameToolTip.h"
+#include "marks/BlockLines.h"
+#include "marks/FrameToolTip.h"
+#include "marks/PasteBoxMarks.h"
 
 // Readable failure messages for texts.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -32,15 +33,15 @@ struct MarkCase {
     std::string mask;
 };
 
-std::string ToMask(std::size_t size, const BeaconHighlighter::LineMarks& marks) {
+std::string ToMask(std::size_t size, const PasteBoxMarks::LineMarks& marks) {
     std::string mask(size, '.');
     for (std::size_t i = 0; i < marks.count; ++i) {
         const auto& m = marks.marks[i];
         if (m.position >= size)
             return "position " + std::to_string(m.position) + " beyond the line";
-        mask[m.position] = m.mark == BeaconHighlighter::Mark::Tag     ? 't'
-                           : m.mark == BeaconHighlighter::Mark::Field ? 'f'
-                                                                      : 's';
+        mask[m.position] = m.mark == PasteBoxMarks::Mark::Tag     ? 't'
+                           : m.mark == PasteBoxMarks::Mark::Field ? 'f'
+                                                                  : 's';
     }
     return mask;
 }
@@ -56,7 +57,7 @@ std::string MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, in
             if (i < start || i >= start + size)
                 continue;
             const QTextCharFormat& f = selection.format;
-            const bool coloured = f.foreground().color() == BeaconHighlighter::FrameColour();
+            const bool coloured = f.foreground().color() == PasteBoxMarks::FrameColour();
             const bool wavy = f.underlineStyle() == QTextCharFormat::WaveUnderline &&
                               f.underlineColor() == QColor(Qt::red);
             // A colour on a blank does not show; a mark may go on over the blanks between the
@@ -125,7 +126,7 @@ class MarksOfLine : public ::testing::TestWithParam<MarkCase> {};
 TEST_P(MarksOfLine, SitOnTheCharactersTheDecoderReads) {
     const MarkCase& c = GetParam();
     ASSERT_EQ(c.line.size(), c.mask.size()) << "case is misaligned";
-    EXPECT_EQ(ToMask(c.line.size(), BeaconHighlighter::MarksOf(c.line)), Expected(c.mask));
+    EXPECT_EQ(ToMask(c.line.size(), PasteBoxMarks::MarksOf(c.line)), Expected(c.mask));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MarksOfLine, ::testing::ValuesIn(Lines()));
@@ -151,7 +152,7 @@ TEST(PasteBoxMarks, PastedLinesCarryTheirMarksAndNothingElseChanges) {
     Paste(plain, text);
 
     QPlainTextEdit box;
-    new BeaconHighlighter(&box);
+    new PasteBoxMarks(&box);
     ShowTall(box);
     QSignalSpy changes(&box, &QPlainTextEdit::textChanged);
     Paste(box, text);
@@ -187,7 +188,7 @@ TEST(PasteBoxMarks, LinesInsideOneBlockAreMarkedEachOnItsOwn) {
         {u"S1 8G 7F B4", "tt ss ff ff"},
     };
     QPlainTextEdit box;
-    new BeaconHighlighter(&box);
+    new PasteBoxMarks(&box);
     ShowTall(box);
     box.setPlainText(Joined(lines, QString(QChar(0x2028))));
     QCoreApplication::processEvents();
@@ -199,14 +200,14 @@ TEST(PasteBoxMarks, LinesInsideOneBlockAreMarkedEachOnItsOwn) {
         EXPECT_EQ(MaskFromMarks(box, box.document()->firstBlock(), start, size), AsShown(c.mask));
         start += size + 1;
     }
-    EXPECT_EQ(BeaconHighlighter::FramesIn(box.document()->firstBlock()), 3);
+    EXPECT_EQ(BlockLines::FramesIn(box.document()->firstBlock()), 3);
 }
 
 // Only the lines in view carry marks; scrolling marks the lines that come into view.
 TEST(PasteBoxMarks, FollowTheLinesInView) {
     QPlainTextEdit box;
     box.resize(500, 200);
-    new BeaconHighlighter(&box);
+    new PasteBoxMarks(&box);
     box.show();
     QStringList lines;
     for (int n = 0; n < 2000; ++n)
@@ -262,7 +263,7 @@ class FrameTip : public ::testing::TestWithParam<bool> {};
 TEST_P(FrameTip, NamesTheSlotAndTheValues) {
     QPlainTextEdit box;
     if (GetParam())
-        new BeaconHighlighter(&box);
+        new PasteBoxMarks(&box);
     box.setPlainText(FramesText(140));
     QCoreApplication::processEvents();
 
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutMarks, FrameTip, ::testing::Bool());
 TEST(FrameTipOnScreen, ShowsOnFrameLinesOnly) {
     QPlainTextEdit box;
     box.resize(400, 300);
-    new BeaconHighlighter(&box);
+    new PasteBoxMarks(&box);
     FrameToolTip::install(&box);
     box.setPlainText(QStringLiteral("CQ CQ DE DL1ABC\nKORVANTEL S1 8A 7F B4 12\nS1"));
     box.show();

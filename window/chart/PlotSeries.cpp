@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PlotSeries.h"
+#include "chart/PlotSeries.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -7,10 +7,10 @@
 #include <QLocale>
 
 #include "Form1.h"
-#include "NumberText.h"
-#include "RecordSelector.h"
 #include "RecordStore.h"
-#include "TelemetryChart.h"
+#include "browser/NumberText.h"
+#include "browser/RecordSelector.h"
+#include "chart/TelemetryChart.h"
 
 namespace Module1 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TelemetryChart.h"
+#include "chart/TelemetryChart.h"
 
 #include <QCategoryAxis>
 #include <QGraphicsLayout>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "NumberText.h"
+#include "browser/NumberText.h"
 
 namespace {
 

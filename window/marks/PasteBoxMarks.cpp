@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BeaconHighlighter.h"
+#include "marks/PasteBoxMarks.h"
 
 #include <QColor>
 #include <QPlainTextEdit>
@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "BeaconLine.h"
+#include "marks/BlockLines.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool OnlyBlanksBetween(std::u16string_view line, std::size_t from, std::size_t t
 
 }  // namespace
 
-BeaconHighlighter::LineMarks BeaconHighlighter::MarksOf(std::u16string_view line) {
+PasteBoxMarks::LineMarks PasteBoxMarks::MarksOf(std::u16string_view line) {
     LineMarks result;
     const Module1::LineHead head = Module1::ReadLineHead(line);
     if (!head.IsFrame())
@@ -50,20 +51,11 @@ BeaconHighlighter::LineMarks BeaconHighlighter::MarksOf(std::u16string_view line
     return result;
 }
 
-int BeaconHighlighter::FramesIn(const QTextBlock& block) {
-    int frames = 0;
-    ForEachLineOfBlock(View(block.text()), [&frames](std::u16string_view line, std::size_t) {
-        if (Module1::ReadLineHead(line).IsFrame())
-            ++frames;
-    });
-    return frames;
-}
-
-QColor BeaconHighlighter::FrameColour() {
+QColor PasteBoxMarks::FrameColour() {
     return QColor(0, 92, 153);
 }
 
-BeaconHighlighter::BeaconHighlighter(QPlainTextEdit* box) : QObject(box), box_(box) {
+PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     frameFormat_.setForeground(FrameColour());
     suspectFormat_ = frameFormat_;
     suspectFormat_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
@@ -71,7 +63,7 @@ BeaconHighlighter::BeaconHighlighter(QPlainTextEdit* box) : QObject(box), box_(b
 
     pending_.setSingleShot(true);
     pending_.setInterval(0);
-    connect(&pending_, &QTimer::timeout, this, &BeaconHighlighter::Refresh);
+    connect(&pending_, &QTimer::timeout, this, &PasteBoxMarks::Refresh);
     connect(box->document(), &QTextDocument::contentsChange, this, [this] { ++changes_; });
     // Every edit, scroll and resize repaints the box; a repaint with nothing new costs two
     // position look-ups.
@@ -83,7 +75,7 @@ BeaconHighlighter::BeaconHighlighter(QPlainTextEdit* box) : QObject(box), box_(b
     connect(box, &QPlainTextEdit::updateRequest, this, schedule);
 }
 
-void BeaconHighlighter::Refresh() {
+void PasteBoxMarks::Refresh() {
     const QTextBlock first = box_->cursorForPosition(QPoint(0, 0)).block();
     const QTextBlock last =
         box_->cursorForPosition(QPoint(0, std::max(0, box_->viewport()->height() - 1))).block();
@@ -94,12 +86,12 @@ void BeaconHighlighter::Refresh() {
     MarkLines(first, last);
 }
 
-void BeaconHighlighter::MarkLines(const QTextBlock& first, const QTextBlock& last) {
+void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last) {
     QList<QTextEdit::ExtraSelection> selections;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
-        ForEachLineOfBlock(View(text), [&](std::u16string_view line, std::size_t offset) {
+        BlockLines::ForEach(View(text), [&](std::u16string_view line, std::size_t offset) {
             const LineMarks marks = MarksOf(line);
             // One selection per run of marked characters. A run goes on over blanks between its
             // characters (a colour on a blank does not show), but a suspect run only within its

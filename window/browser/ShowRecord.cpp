@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ShowRecord.h"
+#include "browser/ShowRecord.h"
 
 #include <QLineEdit>
 
 #include "Form1.h"
-#include "NumberText.h"
 #include "RecordStore.h"
+#include "browser/NumberText.h"
 
 namespace Module1 {
 

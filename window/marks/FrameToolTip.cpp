@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FrameToolTip.h"
+#include "marks/FrameToolTip.h"
 
 #include <QHelpEvent>
 #include <QPlainTextEdit>
@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "BeaconDecoder.h"
-#include "BeaconHighlighter.h"
 #include "BeaconLine.h"
-#include "NumberText.h"
 #include "RecordStore.h"
+#include "browser/NumberText.h"
+#include "marks/BlockLines.h"
 
 FrameToolTip* FrameToolTip::install(QPlainTextEdit* box) {
     return new FrameToolTip(box);
@@ -35,7 +35,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     std::int64_t framesBefore = 0;
     Module1::LineHead head;
     bool found = false;
-    BeaconHighlighter::ForEachLineOfBlock(text, [&](std::u16string_view line, std::size_t offset) {
+    BlockLines::ForEach(text, [&](std::u16string_view line, std::size_t offset) {
         if (found)
             return;
         const Module1::LineHead lineHead = Module1::ReadLineHead(line);
@@ -50,7 +50,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
         return {};
 
     for (QTextBlock earlier = block.previous(); earlier.isValid(); earlier = earlier.previous())
-        framesBefore += BeaconHighlighter::FramesIn(earlier);
+        framesBefore += BlockLines::FramesIn(earlier);
     const std::int64_t frame = framesBefore + 1;
     if (frame > Module1::RecordSlots) {
         return QStringLiteral("frame %1, not stored (store holds %2)")

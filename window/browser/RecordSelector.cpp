@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RecordSelector.h"
+#include "browser/RecordSelector.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -21,12 +21,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "BeaconLine.h"
-
 class QPlainTextEdit;
 class QTextBlock;
 
-class BeaconHighlighter : public QObject {
+class PasteBoxMarks : public QObject {
     Q_OBJECT
 
   public:
@@ -52,18 +50,11 @@ class BeaconHighlighter : public QObject {
 
     static LineMarks MarksOf(std::u16string_view line);
 
-    // Calls visit(line, offset) for each line of a block's text: the pieces between U+2028.
-    template <typename Visit>
-    static void ForEachLineOfBlock(std::u16string_view block, Visit&& visit);
-
-    // The number of frames among a block's lines.
-    static int FramesIn(const QTextBlock& block);
-
     // The quiet colour of a frame's tag and fields, readable on the paste box's light grey.
     static QColor FrameColour();
 
     // Marks the box's lines from now on; lives as long as the box.
-    explicit BeaconHighlighter(QPlainTextEdit* box);
+    explicit PasteBoxMarks(QPlainTextEdit* box);
 
   private:
     // Marks the lines in view, unless neither the text nor the lines in view changed. Runs from
@@ -84,17 +75,3 @@ class BeaconHighlighter : public QObject {
         bool operator==(const Marked&) const = default;
     } marked_;
 };
-
-template <typename Visit>
-void BeaconHighlighter::ForEachLineOfBlock(std::u16string_view block, Visit&& visit) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = block.find(Module1::Scan::LineSeparator, start);
-        if (end == std::u16string_view::npos) {
-            visit(block.substr(start), start);
-            return;
-        }
-        visit(block.substr(start, end - start), start);
-        start = end + 1;
-    }
-}
