@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,27 +50,50 @@ std::string ToMask(std::size_t size, const PasteBoxMarks::LineMarks& marks) {
 // The same mask read back from the marks the box shows on a stretch of a block, as the operator
 // sees them.
 std::string MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, int start, int size) {
-    std::string mask(static_cast<std::size_t>(size), '.');
+    std::vector<bool> coloured(static_cast<std::size_t>(size)), wavy(coloured), other(coloured);
     for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
         const int from = selection.cursor.selectionStart() - block.position();
         const int to = selection.cursor.selectionEnd() - block.position();
-        for (int i = from; i < to; ++i) {
-            if (i < start || i >= start + size)
-                continue;
-            const QTextCharFormat& f = selection.format;
-            const bool coloured = f.foreground().color() == PasteBoxMarks::FrameColour();
-            const bool wavy = f.underlineStyle() == QTextCharFormat::WaveUnderline &&
-                              f.underlineColor() == QColor(Qt::red);
-            // A colour on a blank does not show; a mark may go on over the blanks between the
-            // characters of a frame so as to need fewer ranges.
-            const bool blank = block.text().at(i) == u' ';
-            mask[static_cast<std::size_t>(i - start)] = !coloured ? '?'
-                                                        : wavy    ? 's'
-                                                        : blank   ? '.'
-                                                                  : 'f';
+        const QTextCharFormat& f = selection.format;
+        const bool colour = f.foreground().color() == PasteBoxMarks::FrameColour();
+        const bool underline = f.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                               f.underlineColor() == PasteBoxMarks::SuspectColour();
+        for (int i = std::max(from, start); i < std::min(to, start + size); ++i) {
+            const auto at = static_cast<std::size_t>(i - start);
+            coloured[at] = coloured[at] || colour;
+            wavy[at] = wavy[at] || underline;
+            other[at] = other[at] || !(colour || underline);
         }
     }
+    std::string mask(static_cast<std::size_t>(size), '.');
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        // A colour on a blank does not show; a mark may go on over the blanks between the
+        // characters of a frame so as to need fewer ranges.
+        const bool blank = block.text().at(start + static_cast<int>(i)) == u' ';
+        if (!coloured[i] && !wavy[i] && !other[i])
+            continue;
+        mask[i] = !coloured[i] || other[i] ? '?' : wavy[i] ? 's' : blank ? '.' : 'f';
+    }
     return mask;
+}
+
+// Qt draws a selection that colours text only where no earlier one coloured any pixel: two
+// colour selections that meet would lose the second where the characters' edges fall between
+// pixels. Returns the first pair that meets, or an empty text.
+std::string TouchingColourSelections(const QPlainTextEdit& box) {
+    QList<std::pair<int, int>> ranges;
+    for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
+        if (selection.format.foreground().style() != Qt::NoBrush)
+            ranges.append({selection.cursor.selectionStart(), selection.cursor.selectionEnd()});
+    }
+    for (const auto& a : ranges) {
+        for (const auto& b : ranges) {
+            if (&a != &b && a.first <= b.second && b.first <= a.second)
+                return std::to_string(a.first) + ".." + std::to_string(a.second) + " meets " +
+                       std::to_string(b.first) + ".." + std::to_string(b.second);
+        }
+    }
+    return {};
 }
 
 // A box tall enough to show every line of the tests, on screen.
@@ -111,6 +135,9 @@ const std::vector<MarkCase>& Lines() {
         {u"S1 8G 7F B4", "tt ss ff ff"},
         {u"s1 0x 7f b4", "tt ss ff ff"},
         {u"S1\t8A 7F B4", "ttssf ff f."},
+        // fields that touch their neighbours
+        {u"S18A7FBZ", "ttffffss"},
+        {u"S1 8A7Z B4", "tt ffss ff"},
         // not frames
         {u"XS1 8A 7F B4", "............"},
         {u"S2 8A 7F B4", "..........."},
@@ -171,6 +198,7 @@ TEST(PasteBoxMarks, PastedLinesCarryTheirMarksAndNothingElseChanges) {
             << QString::fromStdU16String(c.line).toStdString();
         block = block.next();
     }
+    EXPECT_EQ(TouchingColourSelections(box), "");
 
     // Undoing the paste leaves no marks behind.
     box.undo();
