@@ -25,6 +25,7 @@
 
 #include "Form1.h"
 #include "RecordStore.h"
+#include "marks/PasteBoxMarks.h"
 
 namespace {
 
@@ -248,9 +249,11 @@ class OnScreenTest : public QObject {
         QApplication::setPalette(DarkPalette());
         Open();
         Paste(QStringLiteral("CQ CQ DE QX9ZT\r\nS1 8A 7F BZ\r\n") + Frames(5));
+        QPlainTextEdit* box = Box();
+        box->verticalScrollBar()->setValue(0);
+        Selector()->setFocus();  // no text cursor in the box
         Settle();
 
-        QPlainTextEdit* box = Box();
         const QImage image = box->viewport()->grab().toImage();
         const QColor background = image.pixelColor(image.width() - 4, 3);
         QCOMPARE(background, QColor(240, 240, 240));
@@ -274,7 +277,11 @@ class OnScreenTest : public QObject {
                 if (Reddish(image.pixelColor(x, y)) &&
                     Contrast(image.pixelColor(x, y), background) > Contrast(red, background))
                     red = image.pixelColor(x, y);
-        QVERIFY2(Contrast(red, background) >= 4.5, qPrintable(red.name()));
+        // A line one pixel thin, smoothed: its pixels only reach the contrast that WCAG asks of
+        // graphics (3:1); its colour itself reaches that of text.
+        QVERIFY2(Contrast(red, background) >= 3.0, qPrintable(red.name()));
+        QVERIFY(Contrast(PasteBoxMarks::SuspectColour(), background) >= 4.5);
+        QVERIFY(Contrast(PasteBoxMarks::FrameColour(), background) >= 4.5);
 
         // The chart: the labels of its value axis against its own background.
         auto* chart = Find<QWidget>("MSChart1");
