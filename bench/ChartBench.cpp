@@ -26,15 +26,15 @@ QList<QString> VoltageTexts(double phase) {
 }
 
 void Plot(TelemetryChart& chart, const QList<QString>& texts, int rows) {
-    chart.setQuantity(3);
-    chart.setRowCount(static_cast<std::int16_t>(rows));
+    chart.SetQuantity(3);
+    chart.SetRowCount(static_cast<std::int16_t>(rows));
     for (int i = 1; i <= rows; ++i) {
-        chart.setRow(static_cast<std::int16_t>(i));
-        chart.setColumn(1);
-        chart.setData(texts[i - 1]);
-        chart.setRowLabel(QString::number(i));
+        chart.SetRow(static_cast<std::int16_t>(i));
+        chart.SetColumn(1);
+        chart.SetData(texts[i - 1]);
+        chart.SetRowLabel(QString::number(i));
     }
-    chart.flush();
+    chart.Flush();
 }
 
 // Counts the paints of the chart's viewport.

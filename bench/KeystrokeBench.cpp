@@ -94,7 +94,7 @@ struct Subject {
 
 Subject MakeWindow() {
     auto form = std::make_unique<Form1>();
-    QPlainTextEdit* box = form->Text8;
+    auto* box = form->findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
     form->show();
     return {std::move(form), box};
 }

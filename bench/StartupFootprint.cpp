@@ -82,7 +82,7 @@ int Child(const QString& role, Subject kind, int argc, char** argv) {
     const auto subject = MakeSubject(kind);
     subject->show();
     QCoreApplication::processEvents();
-    QPlainTextEdit* box = window ? static_cast<Form1*>(subject.get())->Text8
+    QPlainTextEdit* box = window ? subject->findChild<QPlainTextEdit*>(QStringLiteral("Text8"))
                                  : static_cast<QPlainTextEdit*>(subject.get());
     box->paste();
     QCoreApplication::processEvents();

@@ -19,7 +19,9 @@
 
 #include "BeaconDecoder.h"
 #include "PasteBox.h"
+#include "QuantityDescriptor.h"
 #include "RecordStore.h"
+#include "Utf16View.h"
 #include "browser/RecordSelector.h"
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
@@ -102,7 +104,7 @@ void Form1::CreateControls() {
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
     new PasteBoxMarks(Text8);
-    FrameToolTip::install(Text8);
+    FrameToolTip::Install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.
     Command1 = Named(new QPushButton(QStringLiteral("CLS"), client), "Command1");
@@ -127,32 +129,33 @@ void Form1::CreateControls() {
     MSChart1->setAccessibleName(QStringLiteral("Chart of the plotted quantity"));
     MSChart1->setFocusPolicy(Qt::NoFocus);  // nothing on it answers keys
 
-    auto option = [client](const char* name, const char* caption, QRect place) {
-        auto* button = Named(new QRadioButton(QString::fromLatin1(caption), client), name);
+    auto option = [client](const char* name, QStringView caption, QRect place) {
+        auto* button = Named(new QRadioButton(caption.toString(), client), name);
         button->setGeometry(place);
         return button;
     };
-    auto readout = [client](const char* name, const char* accessibleName, QRect place) {
+    auto readout = [client](const char* name, QStringView accessibleName, QRect place) {
         auto* box = Named(new QLineEdit(client), name);
         box->setGeometry(place);
-        box->setAccessibleName(QString::fromLatin1(accessibleName));
+        box->setAccessibleName(accessibleName.toString());
         return box;
     };
-    Option1 = option("Option1", "RSSI:", TwipRect(120, 6600, 855, 255));
-    Text1 = readout("Text1", "RSSI", TwipRect(1080, 6600, 1095, 285));
-    Option2 = option("Option2", "Battery Current:", TwipRect(2640, 6600, 1575, 255));
-    Text2 = readout("Text2", "Battery current", TwipRect(4320, 6600, 1095, 285));
-    Option3 = option("Option3", "Battery Voltage:", TwipRect(5760, 6600, 1455, 255));
-    Text3 = readout("Text3", "Battery voltage", TwipRect(7320, 6600, 1095, 285));
+    const auto& [rssi, current, voltage] = Quantities;
+    Option1 = option("Option1", rssi.caption, TwipRect(120, 6600, 855, 255));
+    Text1 = readout("Text1", rssi.name, TwipRect(1080, 6600, 1095, 285));
+    Option2 = option("Option2", current.caption, TwipRect(2640, 6600, 1575, 255));
+    Text2 = readout("Text2", current.name, TwipRect(4320, 6600, 1095, 285));
+    Option3 = option("Option3", voltage.caption, TwipRect(5760, 6600, 1455, 255));
+    Text3 = readout("Text3", voltage.name, TwipRect(7320, 6600, 1095, 285));
     Option1->setChecked(true);
     OptionGroup = new QButtonGroup(this);
     OptionGroup->setObjectName(QStringLiteral("OptionGroup"));
     OptionGroup->setExclusive(true);
-    OptionGroup->addButton(Option1, Module1::QuantityRssi);
-    OptionGroup->addButton(Option2, Module1::QuantityCurrent);
-    OptionGroup->addButton(Option3, Module1::QuantityVoltage);
+    OptionGroup->addButton(Option1, rssi.quantity);
+    OptionGroup->addButton(Option2, current.quantity);
+    OptionGroup->addButton(Option3, voltage.quantity);
 
-    Text4 = readout("Text4", "Record position", TwipRect(9480, 6600, 735, 285));
+    Text4 = readout("Text4", u"Record position", TwipRect(9480, 6600, 735, 285));
     Text4->setFrame(false);
     // Without a frame the box needs no inner margin; "#100 / 100" then fits its width.
     Text4->setTextMargins(-2, 0, -2, 0);
@@ -207,19 +210,18 @@ void Form1::Text8_Change() {
     // The document's own text, its paragraph and line separators read as the CR LF breaks
     // they stand for: no CR LF copy of a text that may be many megabytes long.
     const QString text = Text8->document()->toRawText();
-    Module1::DecodeDisplayedText(
-        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
+    Module1::DecodeDisplayedText(Utf16View(text));
     RunAfterDecodeSteps();
 }
 
 void Form1::RunAfterDecodeSteps() {
     RefreshRecordBrowser();
     // RSSI whichever button is selected; the selection stays as it is.
-    Module1::PlotSeries(*this, Module1::QuantityRssi);
+    Module1::PlotSeries(ChartParts(), Module1::QuantityRssi);
 }
 
 void Form1::Option_Click(int quantity) {
-    Module1::PlotSeries(*this, static_cast<std::int16_t>(quantity));
+    Module1::PlotSeries(ChartParts(), static_cast<std::int16_t>(quantity));
 }
 
 void Form1::Command1_Click() {
@@ -236,6 +238,14 @@ void Form1::MenuFileExit_Click() {
     QCoreApplication::exit(0);
 }
 
+Module1::Readouts Form1::ReadoutBoxes() const {
+    return {Text1, Text2, Text3};
+}
+
+Module1::ChartControls Form1::ChartParts() const {
+    return {*MSChart1, *Frame1, *OptionGroup, *HScroll1};
+}
+
 QString Form1::PositionText() const {
     return QStringLiteral("#%1 / %2").arg(HScroll1->value()).arg(Module1::RecordCount);
 }
@@ -244,13 +254,13 @@ void Form1::HScroll1_Change() {
     Text4->setText(PositionText());
     const int position = HScroll1->value();
     if (position > 0)
-        Module1::ShowRecord(*this, static_cast<std::int16_t>(position));
-    MSChart1->setMarkedRow(position);
+        Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(position));
+    MSChart1->SetMarkedRow(position);
 }
 
 void Form1::RefreshRecordBrowser() {
     HScroll1->setEnabled(true);
     Text4->setText(PositionText());
-    HScroll1->SetMaximum(Module1::RecordCount);
-    Module1::ShowRecord(*this, static_cast<std::int16_t>(HScroll1->value()));
+    HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
+    Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(HScroll1->value()));
 }

@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 
+#include "browser/ShowRecord.h"
+#include "chart/PlotSeries.h"
+
 class PasteBox;
 class QAction;
 class QButtonGroup;
@@ -21,12 +24,13 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
   public:
+    // The window with its controls and menus, the store not yet decoded into; shown by the
+    // caller.
     explicit Form1(QWidget* parent = nullptr);
 
-    // The steps that follow every decode of the paste box, in order.
-    void RunAfterDecodeSteps();
-
-    // The controls, named as they are known throughout the program (also their object names).
+  private:
+    // The controls, named as they are known throughout the program. These are also their object
+    // names, by which tests and tools outside the window find them (findChild).
     PasteBox* Text8 = nullptr;            // paste box
     QPushButton* Command1 = nullptr;      // "CLS"
     QGroupBox* Frame1 = nullptr;          // frame of the chart, captioned with the plotted quantity
@@ -45,16 +49,14 @@ class Form1 : public QMainWindow {
     QAction* MenuFileExit = nullptr;
     QAction* MnuInfo = nullptr;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     void CreateControls();
     void CreateMenus();
     void SetTabOrder();
 
     // Every change of the paste box's text: decode it whole, then the after-decode steps.
     void Text8_Change();
+    // The steps that follow every decode of the paste box, in order.
+    void RunAfterDecodeSteps();
     void Command1_Click();
     void MenuFileExit_Click();
     void HScroll1_Change();
@@ -65,5 +67,11 @@ class Form1 : public QMainWindow {
     void RefreshRecordBrowser();
     QString PositionText() const;
 
+    // What ShowRecord and PlotSeries touch.
+    Module1::Readouts ReadoutBoxes() const;
+    Module1::ChartControls ChartParts() const;
+
+    // Centres the window on its screen the first time it is shown.
+    void showEvent(QShowEvent* event) override;
     bool shown_ = false;
 };

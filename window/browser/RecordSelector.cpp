@@ -41,7 +41,7 @@ void RecordSelector::ShowLandingPosition(int position) {
     QToolTip::showText(mapToGlobal(above), QStringLiteral("#%1").arg(position), this);
 }
 
-void RecordSelector::SetMaximum(int maximum) {
+void RecordSelector::SetMaximumKeepingMinimum(int maximum) {
     setMaximum(std::max(maximum, minimum()));
 }
 

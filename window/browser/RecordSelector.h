@@ -15,7 +15,7 @@ class RecordSelector : public QScrollBar {
     // position 1 (a plain QScrollBar would pull the minimum and the position down to 0). Where
     // the position stood above the new maximum it moves down to it, and valueChanged is
     // emitted before this returns.
-    void SetMaximum(int maximum);
+    void SetMaximumKeepingMinimum(int maximum);
 
   protected:
     // Right and Down step forward, Left and Up back (QScrollBar inverts its arrow keys).

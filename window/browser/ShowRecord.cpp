@@ -3,18 +3,16 @@
 
 #include <QLineEdit>
 
-#include "Form1.h"
-#include "RecordStore.h"
-#include "browser/NumberText.h"
+#include "QuantityDescriptor.h"
 
 namespace Module1 {
 
-void ShowRecord(Form1& form, std::int16_t slot) {
+void ShowRecord(const Readouts& readouts, std::int16_t slot) {
     const BeaconRecord& record = Records(slot);
-    form.Text1->setText(NumberText::General(record.Value(QuantityRssi)));
-    form.Text2->setText(NumberText::FixedTwo(record.Value(QuantityCurrent)) +
-                        QStringLiteral(" mA"));
-    form.Text3->setText(NumberText::FixedTwo(record.Value(QuantityVoltage)) + QStringLiteral(" V"));
+    for (const QuantityDescriptor& quantity : Quantities) {
+        readouts[static_cast<std::size_t>(quantity.quantity - 1)]->setText(
+            quantity.ValueText(record.Value(quantity.quantity)));
+    }
 }
 
 }  // namespace Module1

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fills the readouts of the main window with one record of the store.
+// Fills the readouts of the record browser with one record of the store.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-class Form1;
+#include "RecordStore.h"
+
+class QLineEdit;
 
 namespace Module1 {
 
+// The three readouts, by quantity: Text1 (RSSI), Text2 (battery current), Text3 (battery
+// voltage).
+using Readouts = std::array<QLineEdit*, QuantityCount>;
+
 // Shows slot `slot` (1 .. 100) of Records in the readouts: RSSI as general number text, battery
 // current as "0.00 mA" and battery voltage as "0.00 V", the decimal separator the user's.
-void ShowRecord(Form1& form, std::int16_t slot);
+void ShowRecord(const Readouts& readouts, std::int16_t slot);
 
 }  // namespace Module1

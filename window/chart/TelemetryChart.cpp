@@ -12,71 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QuantityDescriptor.h"
 #include "browser/NumberText.h"
+#include "chart/AxisScale.h"
 
 namespace {
-
-struct QuantityLook {
-    QString title;
-    QString unit;
-    bool fixedTwo;  // "0.00" values; otherwise general number text
-};
-
-QuantityLook LookOf(int quantity) {
-    switch (quantity) {
-        case 1:
-            return {QStringLiteral("RSSI"), QString(), false};
-        case 2:
-            return {QStringLiteral("Battery current"), QStringLiteral("mA"), true};
-        case 3:
-            return {QStringLiteral("Battery voltage"), QStringLiteral("V"), true};
-        default:
-            return {QString(), QString(), false};
-    }
-}
-
-// The x axis names at most this many rows; beyond it, every 2nd, 5th, 10th, ... row.
-constexpr int MaxAxisLabels = 20;
-
-int LabelStep(int rows) {
-    int step = 1;
-    for (int decade = 1;; decade *= 10) {
-        for (const int factor : {1, 2, 5}) {
-            step = factor * decade;
-            if (rows <= step * MaxAxisLabels)
-                return step;
-        }
-    }
-}
-
-// A y range around low .. high with a margin, on round ticks: 1, 2, 2.5 or 5 times a power of
-// ten apart, about five of them.
-struct NiceRange {
-    double min;
-    double max;
-    int ticks;
-};
-
-NiceRange NiceRangeOf(double low, double high) {
-    const double span = high - low;
-    const double margin = span > 0.0 ? span * 0.08 : std::max(std::abs(high) * 0.1, 1.0);
-    low -= margin;
-    high += margin;
-    const double rough = (high - low) / 4.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = 10.0 * decade;
-    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
-        if (factor * decade >= rough) {
-            step = factor * decade;
-            break;
-        }
-    }
-    const double min = std::floor(low / step) * step;
-    const double max = std::ceil(high / step) * step;
-    if (!std::isfinite(min) || !std::isfinite(max) || !(max > min))
-        return {-1.0, 1.0, 5};  // values near the ends of the double range
-    return {min, max, static_cast<int>(std::lround((max - min) / step)) + 1};
-}
 
 // How near, in pixels, the mouse must rest to a point for the point's tooltip.
 constexpr qreal PointReach = 8.0;
@@ -123,72 +63,72 @@ TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent)
     plot->addAxis(yAxis_, Qt::AlignLeft);
     line_->attachAxis(yAxis_);
     mark_->attachAxis(yAxis_);
-    replaceXAxis({}, {});
+    ReplaceXAxis({}, {});
 
     note_ = new QGraphicsSimpleTextItem(plot);
     note_->setBrush(NoteColour);
     note_->setZValue(10);
     note_->hide();
-    connect(plot, &QChart::plotAreaChanged, this, [this] { placeNote(); });
+    connect(plot, &QChart::plotAreaChanged, this, [this] { PlaceNote(); });
 
     pending_.setSingleShot(true);
     pending_.setInterval(0);
-    connect(&pending_, &QTimer::timeout, this, &TelemetryChart::flush);
+    connect(&pending_, &QTimer::timeout, this, &TelemetryChart::Flush);
 }
 
-void TelemetryChart::setRowCount(std::int16_t rows) {
+void TelemetryChart::SetRowCount(std::int16_t rows) {
     locale_ = QLocale();
     rows_.resize(std::max<int>(rows, 0));
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setRow(std::int16_t row) {
+void TelemetryChart::SetRow(std::int16_t row) {
     currentRow_ = row;
 }
 
-void TelemetryChart::setColumn(std::int16_t column) {
+void TelemetryChart::SetColumn(std::int16_t column) {
     currentColumn_ = column;
 }
 
-void TelemetryChart::setData(const QString& text) {
+void TelemetryChart::SetData(const QString& text) {
     if (currentColumn_ != 1 || currentRow_ < 1 || currentRow_ > rows_.size())
         return;
     const double value = NumberText::Read(text, locale_);
     rows_[currentRow_ - 1].value =
         std::isfinite(value) ? value : 0.0;  // "inf", "nan": as unreadable
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setRowLabel(const QString& label) {
+void TelemetryChart::SetRowLabel(const QString& label) {
     if (currentRow_ < 1 || currentRow_ > rows_.size())
         return;
     rows_[currentRow_ - 1].label = label;
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setQuantity(int quantity) {
+void TelemetryChart::SetQuantity(int quantity) {
     quantity_ = quantity;
-    schedule();
+    Schedule();
 }
 
-void TelemetryChart::setMarkedRow(int row) {
+void TelemetryChart::SetMarkedRow(int row) {
     markedRow_ = row;
     if (!pending_.isActive())
-        pushMark();
+        PushMark();
 }
 
-void TelemetryChart::setFramesFound(qint64 frames) {
+void TelemetryChart::SetFramesFound(qint64 frames) {
     framesFound_ = frames;
     if (!pending_.isActive())
-        pushNote();
+        PushNote();
 }
 
-void TelemetryChart::schedule() {
+void TelemetryChart::Schedule() {
     if (!pending_.isActive())
         pending_.start();
 }
 
-void TelemetryChart::flush() {
+void TelemetryChart::Flush() {
     pending_.stop();
     // The same rows of the same quantity again (a keystroke that changed no frame) leave the
     // series and axes as they are: replacing them would only redraw the same picture.
@@ -199,14 +139,14 @@ void TelemetryChart::flush() {
         !std::equal(rows_.begin(), rows_.end(), plotted_.begin(), plotted_.end(), sameRow)) {
         plotted_ = rows_;
         plottedQuantity_ = quantity_;
-        pushLabels();
-        pushValues();
+        PushLabels();
+        PushValues();
     }
-    pushMark();
-    pushNote();
+    PushMark();
+    PushNote();
 }
 
-void TelemetryChart::pushValues() {
+void TelemetryChart::PushValues() {
     QList<QPointF> points;
     points.reserve(plotted_.size());
     double low = 0.0;
@@ -222,9 +162,7 @@ void TelemetryChart::pushValues() {
     if (line_->markerSize() != markerSize)
         line_->setMarkerSize(markerSize);
 
-    const QuantityLook look = LookOf(plottedQuantity_);
-    const QString title =
-        look.unit.isEmpty() ? look.title : QStringLiteral("%1 (%2)").arg(look.title, look.unit);
+    const QString title = DescriptorOf(plottedQuantity_).AxisTitle();
     if (yAxis_->titleText() != title)
         yAxis_->setTitleText(title);
 
@@ -236,21 +174,21 @@ void TelemetryChart::pushValues() {
     const qreal xMax = static_cast<qreal>(points.size()) + 0.5;
     if (xAxis_->min() != 0.5 || xAxis_->max() != xMax)
         xAxis_->setRange(0.5, xMax);
-    const NiceRange y = NiceRangeOf(low, high);
+    const AxisScale::NiceRange y = AxisScale::NiceRangeOf(low, high);
     if (yAxis_->min() != y.min || yAxis_->max() != y.max)
         yAxis_->setRange(y.min, y.max);
     if (yAxis_->tickCount() != y.ticks)
         yAxis_->setTickCount(y.ticks);
 }
 
-void TelemetryChart::pushLabels() {
+void TelemetryChart::PushLabels() {
     const int rows = static_cast<int>(plotted_.size());
-    const int step = LabelStep(rows);
+    const int step = AxisScale::LabelStep(rows);
     QStringList labels;
     QList<double> positions;
     for (int row = 1; row <= rows; ++row) {
         if (row == 1 || row % step == 0) {
-            const QString label = rowLabel(row - 1);
+            const QString label = RowLabel(row - 1);
             if (labels.contains(label))
                 continue;  // the axis holds each label once
             labels.append(label);
@@ -258,12 +196,12 @@ void TelemetryChart::pushLabels() {
         }
     }
     if (labels != shownLabels_ || positions != shownLabelPositions_)
-        replaceXAxis(labels, positions);
+        ReplaceXAxis(labels, positions);
 }
 
 // Qt Charts 6.4 keeps drawing the labels of categories removed from a category axis, so new
 // labels come on a new axis.
-void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>& positions) {
+void TelemetryChart::ReplaceXAxis(const QStringList& labels, const QList<double>& positions) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setStartValue(0);
@@ -271,7 +209,7 @@ void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>
         axis->append(labels[i], positions[i]);
     if (labels.isEmpty())
         axis->append(QStringLiteral(" "), 1);  // an axis without categories is not laid out
-    axis->setTitleText(tr("frame"));
+    axis->setTitleText(QStringLiteral("frame"));
     if (xAxis_) {
         axis->setRange(xAxis_->min(), xAxis_->max());
         chart()->removeAxis(xAxis_);  // also detaches it from the series
@@ -287,7 +225,7 @@ void TelemetryChart::replaceXAxis(const QStringList& labels, const QList<double>
     shownLabelPositions_ = positions;
 }
 
-void TelemetryChart::pushMark() {
+void TelemetryChart::PushMark() {
     if (markedRow_ >= 1 && markedRow_ <= plotted_.size()) {
         const QPointF at(markedRow_, plotted_[markedRow_ - 1].value);
         if (mark_->count() != 1 || mark_->at(0) != at)  // a mark in place needs no redraw
@@ -297,13 +235,13 @@ void TelemetryChart::pushMark() {
     }
 }
 
-void TelemetryChart::pushNote() {
+void TelemetryChart::PushNote() {
     const qsizetype rows = plotted_.size();
     if (rows > 0 && framesFound_ > rows) {
-        const QString text = tr("first %1 of %2 frames").arg(rows).arg(framesFound_);
+        const QString text = QStringLiteral("first %1 of %2 frames").arg(rows).arg(framesFound_);
         if (note_->text() != text || !note_->isVisible()) {
             note_->setText(text);
-            placeNote();
+            PlaceNote();
             note_->show();
         }
     } else {
@@ -311,22 +249,22 @@ void TelemetryChart::pushNote() {
     }
 }
 
-void TelemetryChart::placeNote() {
+void TelemetryChart::PlaceNote() {
     const QRectF area = chart()->plotArea();
     const QRectF box = note_->boundingRect();
     note_->setPos(area.right() - box.width() - 4, area.top() + 2);
 }
 
-QString TelemetryChart::note() const {
+QString TelemetryChart::Note() const {
     return note_->isVisible() ? note_->text() : QString();
 }
 
-QString TelemetryChart::rowLabel(int index) const {
+QString TelemetryChart::RowLabel(int index) const {
     const QString& label = plotted_[index].label;
     return label.isEmpty() ? QString::number(index + 1) : label;
 }
 
-int TelemetryChart::pointAt(QPoint viewportPos) const {
+int TelemetryChart::PointAt(QPoint viewportPos) const {
     const QPointF at = chart()->mapFromScene(mapToScene(viewportPos));
     int nearest = -1;
     qreal nearestDistance = PointReach;
@@ -342,24 +280,19 @@ int TelemetryChart::pointAt(QPoint viewportPos) const {
     return nearest;
 }
 
-QString TelemetryChart::toolTipAt(QPoint viewportPos) const {
-    const int index = pointAt(viewportPos);
+QString TelemetryChart::ToolTipAt(QPoint viewportPos) const {
+    const int index = PointAt(viewportPos);
     if (index < 0)
         return toolTip();
-    const QuantityLook look = LookOf(plottedQuantity_);
-    const double value = plotted_[index].value;
-    QString text = QStringLiteral("#%1: %2").arg(
-        rowLabel(index), look.fixedTwo ? NumberText::FixedTwo(value) : NumberText::General(value));
-    if (!look.unit.isEmpty())
-        text += QLatin1Char(' ') + look.unit;
-    return text;
+    return QStringLiteral("#%1: %2").arg(
+        RowLabel(index), DescriptorOf(plottedQuantity_).ValueText(plotted_[index].value));
 }
 
 bool TelemetryChart::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QChartView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = toolTipAt(help->pos());
+    const QString text = ToolTipAt(help->pos());
     if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();

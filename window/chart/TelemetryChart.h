@@ -7,14 +7,14 @@
 // 1 .. row count go nowhere.
 //
 // The five operations only fill a buffer. The buffer reaches Qt Charts in one go, either when
-// flush() is called (the plotting routine calls it after its last row) or, failing that, from a
+// Flush() is called (the plotting routine calls it after its last row) or, failing that, from a
 // zero-time timer once control is back in the event loop; so a plot of N rows costs one series
 // replace and one repaint, not N. The chart, its series and its axes live as long as the widget;
 // the x axis labels are rebuilt only when the labels to show change.
 //
 // Beside the grid, for the operator: the y axis title and value style of the quantity plotted
-// (setQuantity), a mark on one row that follows the record selector (setMarkedRow), a note when
-// the text held more frames than rows (setFramesFound), and a tooltip naming the point under the
+// (SetQuantity), a mark on one row that follows the record selector (SetMarkedRow), a note when
+// the text held more frames than rows (SetFramesFound), and a tooltip naming the point under the
 // mouse ("#5: 14.12 V"); elsewhere the widget's own tooltip shows.
 #pragma once
 
@@ -38,33 +38,33 @@ class TelemetryChart : public QChartView {
     explicit TelemetryChart(QWidget* parent = nullptr);
 
     // The five grid operations.
-    void setRowCount(std::int16_t rows);  // also takes the locale the next data texts are in
-    void setRow(std::int16_t row);
-    void setColumn(std::int16_t column);
-    void setData(const QString& text);  // general number text in the locale of QLocale()
-    void setRowLabel(const QString& label);
+    void SetRowCount(std::int16_t rows);  // also takes the locale the next data texts are in
+    void SetRow(std::int16_t row);
+    void SetColumn(std::int16_t column);
+    void SetData(const QString& text);  // general number text in the locale of QLocale()
+    void SetRowLabel(const QString& label);
 
-    std::int16_t rowCount() const { return static_cast<std::int16_t>(rows_.size()); }
+    std::int16_t RowCount() const { return static_cast<std::int16_t>(rows_.size()); }
 
     // Pushes buffered changes to the chart now instead of from the zero-time timer.
-    void flush();
+    void Flush();
 
     // The quantity index of the record store (1 RSSI, 2 battery current, 3 battery voltage)
     // whose values the next rows hold: sets the y axis title and the tooltip's value style.
-    void setQuantity(int quantity);
+    void SetQuantity(int quantity);
 
     // Marks the row at this position (1 .. row count); any other value shows no mark.
-    void setMarkedRow(int row);
+    void SetMarkedRow(int row);
 
     // The number of frames the decoded text held; above the row count the chart notes
     // "first N of M frames".
-    void setFramesFound(qint64 frames);
+    void SetFramesFound(qint64 frames);
 
     // What the tooltip shows at a position of the viewport.
-    QString toolTipAt(QPoint viewportPos) const;
+    QString ToolTipAt(QPoint viewportPos) const;
 
     // The note's text, empty while no note is shown.
-    QString note() const;
+    QString Note() const;
 
   protected:
     bool viewportEvent(QEvent* event) override;
@@ -75,15 +75,15 @@ class TelemetryChart : public QChartView {
         QString label;
     };
 
-    void schedule();
-    void pushValues();
-    void pushLabels();
-    void replaceXAxis(const QStringList& labels, const QList<double>& positions);
-    void pushMark();
-    void pushNote();
-    void placeNote();
-    int pointAt(QPoint viewportPos) const;  // 0-based index of the plotted point there, or -1
-    QString rowLabel(int index) const;      // of the plotted row at this 0-based index
+    void Schedule();
+    void PushValues();
+    void PushLabels();
+    void ReplaceXAxis(const QStringList& labels, const QList<double>& positions);
+    void PushMark();
+    void PushNote();
+    void PlaceNote();
+    int PointAt(QPoint viewportPos) const;  // 0-based index of the plotted point there, or -1
+    QString RowLabel(int index) const;      // of the plotted row at this 0-based index
 
     QLocale locale_;      // the locale of the data texts, as of the last row count
     QList<Row> rows_;     // the grid as the five operations left it

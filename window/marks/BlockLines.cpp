@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marks/BlockLines.h"
 
-#include <QString>
-#include <QStringView>
 #include <QTextBlock>
+
+#include "Utf16View.h"
 
 namespace BlockLines {
 
 int FramesIn(const QTextBlock& block) {
     const QString text = block.text();
     int frames = 0;
-    ForEach(std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
-            [&frames](std::u16string_view line, std::size_t) {
-                if (Module1::ReadLineHead(line).IsFrame())
-                    ++frames;
-            });
+    ForEach(Utf16View(text), [&frames](std::u16string_view line, std::size_t) {
+        if (Module1::ReadLineHead(line).IsFrame())
+            ++frames;
+    });
     return frames;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QHelpEvent>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
@@ -10,11 +11,12 @@
 
 #include "BeaconDecoder.h"
 #include "BeaconLine.h"
+#include "QuantityDescriptor.h"
 #include "RecordStore.h"
-#include "browser/NumberText.h"
+#include "Utf16View.h"
 #include "marks/BlockLines.h"
 
-FrameToolTip* FrameToolTip::install(QPlainTextEdit* box) {
+FrameToolTip* FrameToolTip::Install(QPlainTextEdit* box) {
     return new FrameToolTip(box);
 }
 
@@ -27,8 +29,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     if (!block.isValid())
         return {};
     const QString blockText = block.text();
-    const std::u16string_view text(QStringView(blockText).utf16(),
-                                   static_cast<std::size_t>(blockText.size()));
+    const std::u16string_view text = Utf16View(blockText);
 
     // The line of the block that holds the position, and the frames on lines before it.
     const auto inBlock = static_cast<std::size_t>(position - block.position());
@@ -60,11 +61,13 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
 
     Module1::BeaconRecord record;
     Module1::StoreFrame(head, record);
-    return QStringLiteral("#%1: RSSI %2, %3 mA, %4 V")
-        .arg(frame)
-        .arg(NumberText::General(record.Value(Module1::QuantityRssi)),
-             NumberText::FixedTwo(record.Value(Module1::QuantityCurrent)),
-             NumberText::FixedTwo(record.Value(Module1::QuantityVoltage)));
+    // "#7: RSSI 138, -39.22 mA, 14.12 V": RSSI, a plain count, is named; the others show a unit.
+    QStringList values;
+    for (const QuantityDescriptor& quantity : Quantities) {
+        const QString value = quantity.ValueText(record.Value(quantity.quantity));
+        values.append(quantity.unit.isEmpty() ? quantity.name.toString() + u' ' + value : value);
+    }
+    return QStringLiteral("#%1: %2").arg(frame).arg(values.join(QStringLiteral(", ")));
 }
 
 QString FrameToolTip::TextAtPoint(const QPlainTextEdit& box, const QPoint& viewportPoint) {

@@ -20,7 +20,7 @@ class FrameToolTip : public QObject {
 
   public:
     // Shows the tooltip on the box's frame lines; the filter lives as long as the box.
-    static FrameToolTip* install(QPlainTextEdit* box);
+    static FrameToolTip* Install(QPlainTextEdit* box);
 
     // The tooltip of the line that holds the document position, or an empty text for a line
     // that is not a frame.

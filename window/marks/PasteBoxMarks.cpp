@@ -7,13 +7,10 @@
 #include <QTextDocument>
 
 #include "BeaconLine.h"
+#include "Utf16View.h"
 #include "marks/BlockLines.h"
 
 namespace {
-
-std::u16string_view View(const QString& text) {
-    return std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
-}
 
 // True when every character strictly between the two positions is a blank.
 bool OnlyBlanksBetween(std::u16string_view line, std::size_t from, std::size_t to) {
@@ -94,7 +91,7 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last) {
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
-        BlockLines::ForEach(View(text), [&](std::u16string_view line, std::size_t offset) {
+        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
             const LineMarks marks = MarksOf(line);
             const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
             const auto select = [&](std::size_t from, std::size_t to,

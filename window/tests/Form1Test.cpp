@@ -23,8 +23,10 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "Form1.h"
+#include "Form1Controls.h"
 #include "PasteBox.h"
 #include "RecordStore.h"
 #include "browser/RecordSelector.h"
@@ -40,7 +42,7 @@ QString Frames(int count, const QString& lineBreak) {
     return lines.join(lineBreak) + lineBreak;
 }
 
-QString Readouts(const Form1& form) {
+QString Readouts(const Form1Controls& form) {
     return form.Text1->text() + u'|' + form.Text2->text() + u'|' + form.Text3->text();
 }
 
@@ -55,25 +57,26 @@ class Form1Test : public QObject {
 
   private:
     std::unique_ptr<Form1> form;
+    std::optional<Form1Controls> ui;  // its controls
 
     void Paste(const QString& text) {
         QGuiApplication::clipboard()->setText(text);
-        form->Text8->setFocus();
-        QTest::keyClick(form->Text8, Qt::Key_V, Qt::ControlModifier);
+        ui->Text8->setFocus();
+        QTest::keyClick(ui->Text8, Qt::Key_V, Qt::ControlModifier);
     }
 
     // The selector's position as the user sees it: range, position and the position display.
     QString Selector() const {
-        const QScrollBar& bar = *form->HScroll1;
+        const QScrollBar& bar = *ui->HScroll1;
         return QStringLiteral("%1..%2 at %3, %4")
             .arg(bar.minimum())
             .arg(bar.maximum())
             .arg(bar.value())
-            .arg(form->Text4->text());
+            .arg(ui->Text4->text());
     }
 
     QRect SliderPart(QStyle::SubControl part) const {
-        QScrollBar& bar = *form->HScroll1;
+        QScrollBar& bar = *ui->HScroll1;
         QStyleOptionSlider option;
         option.initFrom(&bar);
         option.orientation = Qt::Horizontal;
@@ -89,8 +92,8 @@ class Form1Test : public QObject {
 
     // What the chart shows: its frame caption, then "label=value" for every plotted row.
     QString Plot() const {
-        TelemetryChart& chart = *form->MSChart1;
-        chart.flush();
+        TelemetryChart& chart = *ui->MSChart1;
+        chart.Flush();
         const auto* line = qobject_cast<QLineSeries*>(chart.chart()->series().at(0));
         auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).at(0));
         const QStringList labels = axis->categoriesLabels();
@@ -100,7 +103,7 @@ class Form1Test : public QObject {
             const QString label = i < labels.size() ? labels[i] : QStringLiteral("?");
             rows << label + u'=' + QLocale::c().toString(points[i].y(), 'g', 15);
         }
-        return form->Frame1->title() + u' ' + rows.join(u' ');
+        return ui->Frame1->title() + u' ' + rows.join(u' ');
     }
 
     // The chart as it must show quantity q of slots 1 .. count: each value as the 15-digit
@@ -126,11 +129,15 @@ class Form1Test : public QObject {
         Module1::CurrentLine.clear();
         QLocale::setDefault(QLocale::c());
         form = std::make_unique<Form1>();
+        ui.emplace(*form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        ui.reset();
+        form.reset();
+    }
 
     void controls_data() {
         QTest::addColumn<QString>("name");
@@ -185,10 +192,10 @@ class Form1Test : public QObject {
     // The widest texts the readouts and the position display ever hold fit them unscrolled.
     void widestReadoutsFit() {
         const std::pair<QLineEdit*, QString> widest[] = {
-            {form->Text1, QStringLiteral("255")},
-            {form->Text2, QStringLiteral("-10000.00 mA")},
-            {form->Text3, QStringLiteral("20.00 V")},
-            {form->Text4, QStringLiteral("#100 / 100")}};
+            {ui->Text1, QStringLiteral("255")},
+            {ui->Text2, QStringLiteral("-10000.00 mA")},
+            {ui->Text3, QStringLiteral("20.00 V")},
+            {ui->Text4, QStringLiteral("#100 / 100")}};
         for (const auto& [box, text] : widest) {
             const int frame =
                 box->hasFrame() ? 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
@@ -212,52 +219,52 @@ class Form1Test : public QObject {
         QVERIFY(qAbs(form->frameGeometry().center().y() - screen.center().y()) <= 1);
 
         // "CLS" is drawn in front of the paste box.
-        const QPoint clsCentre = form->Command1->geometry().center();
-        QCOMPARE(form->centralWidget()->childAt(clsCentre), form->Command1);
+        const QPoint clsCentre = ui->Command1->geometry().center();
+        QCOMPARE(form->centralWidget()->childAt(clsCentre), ui->Command1);
 
         struct Entry {
             QAction* action;
             const char* caption;
             bool enabled;
         };
-        const Entry entries[] = {{form->MnuFile->menuAction(), "File", true},
-                                 {form->MenuFileOpen, "Open", false},
-                                 {form->MenuFileExit, "Exit", true},
-                                 {form->MnuInfo, "Info", false}};
+        const Entry entries[] = {{ui->MnuFile->menuAction(), "File", true},
+                                 {ui->MenuFileOpen, "Open", false},
+                                 {ui->MenuFileExit, "Exit", true},
+                                 {ui->MnuInfo, "Info", false}};
         for (const Entry& entry : entries) {
             QCOMPARE(entry.action->text(), QString::fromLatin1(entry.caption));
             QCOMPARE(entry.action->isEnabled(), entry.enabled);
             QVERIFY(entry.action->shortcut().isEmpty());
         }
-        QCOMPARE(form->MnuFile->objectName(), QStringLiteral("MnuFile"));
-        QCOMPARE(form->MenuFileExit->objectName(), QStringLiteral("MenuFileExit"));
-        QVERIFY(!form->MnuInfo->menu());
+        QCOMPARE(ui->MnuFile->objectName(), QStringLiteral("MnuFile"));
+        QCOMPARE(ui->MenuFileExit->objectName(), QStringLiteral("MenuFileExit"));
+        QVERIFY(!ui->MnuInfo->menu());
         QCOMPARE(form->menuBar()->actions(),
-                 QList<QAction*>({form->MnuFile->menuAction(), form->MnuInfo}));
+                 QList<QAction*>({ui->MnuFile->menuAction(), ui->MnuInfo}));
     }
 
     void startState() {
-        for (QLineEdit* box : {form->Text1, form->Text2, form->Text3, form->Text4})
+        for (QLineEdit* box : {ui->Text1, ui->Text2, ui->Text3, ui->Text4})
             QVERIFY(box->text().isEmpty());
-        QVERIFY(form->Text8->document()->isEmpty());
-        QVERIFY(form->Frame1->title().isEmpty());
-        QVERIFY(!form->HScroll1->isEnabled());
+        QVERIFY(ui->Text8->document()->isEmpty());
+        QVERIFY(ui->Frame1->title().isEmpty());
+        QVERIFY(!ui->HScroll1->isEnabled());
         QCOMPARE(Selector(), QStringLiteral("1..1 at 1, "));
-        QCOMPARE(form->HScroll1->pageStep(), 1);
-        QVERIFY(form->Option1->isChecked());
-        QVERIFY(form->OptionGroup->exclusive());
-        QVERIFY(form->Text4->isReadOnly() && !form->Text4->hasFrame());
-        QCOMPARE(form->Text8->palette().color(QPalette::Base), QColor(240, 240, 240));
-        QCOMPARE(form->Text8->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(form->Text8->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QVERIFY(QFontInfo(form->Text8->font()).fixedPitch());
-        QCOMPARE(form->Text8->font().pointSizeF(), 9.0);
-        QVERIFY(form->Frame1->font().bold());
-        QCOMPARE(form->Frame1->font().pointSizeF(), 9.75);
+        QCOMPARE(ui->HScroll1->pageStep(), 1);
+        QVERIFY(ui->Option1->isChecked());
+        QVERIFY(ui->OptionGroup->exclusive());
+        QVERIFY(ui->Text4->isReadOnly() && !ui->Text4->hasFrame());
+        QCOMPARE(ui->Text8->palette().color(QPalette::Base), QColor(240, 240, 240));
+        QCOMPARE(ui->Text8->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(ui->Text8->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(QFontInfo(ui->Text8->font()).fixedPitch());
+        QCOMPARE(ui->Text8->font().pointSizeF(), 9.0);
+        QVERIFY(ui->Frame1->font().bold());
+        QCOMPARE(ui->Frame1->font().pointSizeF(), 9.75);
 
         // A click on an option button selects it alone.
-        QTest::mouseClick(form->Option3, Qt::LeftButton);
-        QVERIFY(form->Option3->isChecked() && !form->Option1->isChecked());
+        QTest::mouseClick(ui->Option3, Qt::LeftButton);
+        QVERIFY(ui->Option3->isChecked() && !ui->Option1->isChecked());
     }
 
     void lineBreaksOfAPaste_data() {
@@ -274,84 +281,84 @@ class Form1Test : public QObject {
         Paste(QStringLiteral("CQ CQ DE QX9ZT") + lineBreak + Frames(12, lineBreak));
         QCOMPARE(Module1::RecordCount, 12);
         QCOMPARE(Selector(), QStringLiteral("1..12 at 1, #1 / 12"));
-        QCOMPARE(Readouts(*form), SlotReadouts(1));
+        QCOMPARE(Readouts(*ui), SlotReadouts(1));
     }
 
     // Shift+Return breaks the line inside a block; no-break spaces reach the decoder unchanged
     // (they are not the blanks that normalisation removes).
     void typedLineBreakAndNoBreakSpace() {
-        form->Text8->setFocus();
-        QTest::keyClicks(form->Text8, QStringLiteral("S1 01 02 03"));
-        QTest::keyClick(form->Text8, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(form->Text8, QStringLiteral("S1 04 05 06"));
+        ui->Text8->setFocus();
+        QTest::keyClicks(ui->Text8, QStringLiteral("S1 01 02 03"));
+        QTest::keyClick(ui->Text8, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(ui->Text8, QStringLiteral("S1 04 05 06"));
         QCOMPARE(Module1::RecordCount, 2);
 
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QTest::mouseClick(ui->Command1, Qt::LeftButton);
         Paste(u"S1\u00a08A 7F B4"_qs);
         QCOMPARE(Module1::RecordCount, 1);
-        QCOMPARE(form->Text1->text(), QStringLiteral("0"));
+        QCOMPARE(ui->Text1->text(), QStringLiteral("0"));
     }
 
     // A frame typed one key at a time decodes after every key, and counts from its "S1".
     void typingAFrame() {
-        form->Text8->setFocus();
+        ui->Text8->setFocus();
         const QString frame = QStringLiteral("S1 8A 7F B4");
-        QTest::keyClick(form->Text8, frame[0].toLatin1());
+        QTest::keyClick(ui->Text8, frame[0].toLatin1());
         QCOMPARE(Module1::RecordCount, 0);
         QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 0"));
-        QVERIFY(form->HScroll1->isEnabled());
-        QCOMPARE(Readouts(*form), QStringLiteral("0|0.00 mA|0.00 V"));
+        QVERIFY(ui->HScroll1->isEnabled());
+        QCOMPARE(Readouts(*ui), QStringLiteral("0|0.00 mA|0.00 V"));
 
-        QTest::keyClick(form->Text8, frame[1].toLatin1());
+        QTest::keyClick(ui->Text8, frame[1].toLatin1());
         QCOMPARE(Module1::RecordCount, 1);
-        QCOMPARE(Readouts(*form), QStringLiteral("0|-10000.00 mA|0.00 V"));
+        QCOMPARE(Readouts(*ui), QStringLiteral("0|-10000.00 mA|0.00 V"));
         for (qsizetype i = 2; i < frame.size(); ++i)
-            QTest::keyClick(form->Text8, frame[i].toLatin1());
+            QTest::keyClick(ui->Text8, frame[i].toLatin1());
         QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 1"));
-        QCOMPARE(Readouts(*form), QStringLiteral("138|-39.22 mA|14.12 V"));
+        QCOMPARE(Readouts(*ui), QStringLiteral("138|-39.22 mA|14.12 V"));
     }
 
     // Browsing 12 frames, editing down to 3 with the selector at 5, then CLS.
     void browsing() {
         Paste(Frames(12, QStringLiteral("\r\n")));
-        form->HScroll1->setFocus();
+        ui->HScroll1->setFocus();
         for (int i = 0; i < 4; ++i)
-            QTest::keyClick(form->HScroll1, Qt::Key_Right);
+            QTest::keyClick(ui->HScroll1, Qt::Key_Right);
         QCOMPARE(Selector(), QStringLiteral("1..12 at 5, #5 / 12"));
-        QCOMPARE(Readouts(*form), SlotReadouts(5));
+        QCOMPARE(Readouts(*ui), SlotReadouts(5));
 
         // Delete everything below the third line.
-        form->Text8->setFocus();
-        QTest::keyClick(form->Text8, Qt::Key_Home, Qt::ControlModifier);
+        ui->Text8->setFocus();
+        QTest::keyClick(ui->Text8, Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(form->Text8, Qt::Key_Down);
-        QTest::keyClick(form->Text8, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-        QTest::keyClick(form->Text8, Qt::Key_Delete);
+            QTest::keyClick(ui->Text8, Qt::Key_Down);
+        QTest::keyClick(ui->Text8, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(ui->Text8, Qt::Key_Delete);
         QCOMPARE(Module1::RecordCount, 3);
         QCOMPARE(Selector(), QStringLiteral("1..3 at 3, #3 / 3"));
-        QCOMPARE(Readouts(*form), SlotReadouts(3));
+        QCOMPARE(Readouts(*ui), SlotReadouts(3));
 
         // CLS: no frames, the selector back at 1, the readouts keep slot 1's earlier values.
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
-        QVERIFY(form->Text8->document()->isEmpty());
+        QTest::mouseClick(ui->Command1, Qt::LeftButton);
+        QVERIFY(ui->Text8->document()->isEmpty());
         QCOMPARE(Module1::RecordCount, 0);
         QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 0"));
-        QCOMPARE(Readouts(*form), SlotReadouts(1));
+        QCOMPARE(Readouts(*ui), SlotReadouts(1));
 
         // A longer decode leaves the position where it stands.
         Paste(Frames(12, QStringLiteral("\n")));
-        form->HScroll1->setFocus();
-        QTest::keyClick(form->HScroll1, Qt::Key_End);
+        ui->HScroll1->setFocus();
+        QTest::keyClick(ui->HScroll1, Qt::Key_End);
         QCOMPARE(Selector(), QStringLiteral("1..12 at 12, #12 / 12"));
         Paste(Frames(20, QStringLiteral("\n")));
         QCOMPARE(Selector(), QStringLiteral("1..32 at 12, #12 / 32"));
-        QCOMPARE(Readouts(*form), SlotReadouts(12));
+        QCOMPARE(Readouts(*ui), SlotReadouts(12));
     }
 
     // Arrow and page clicks step by one; a thumb drag changes the position once, on release.
     void selectorMouse() {
         Paste(Frames(12, QStringLiteral("\r\n")));
-        RecordSelector* bar = form->HScroll1;
+        RecordSelector* bar = ui->HScroll1;
         QSignalSpy changes(bar, &QScrollBar::valueChanged);
 
         QTest::mouseClick(bar, Qt::LeftButton, {},
@@ -362,7 +369,7 @@ class Form1Test : public QObject {
         QVERIFY(page.width() > 0);
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(page.right() - 1, page.center().y()));
         QCOMPARE(Selector(), QStringLiteral("1..12 at 3, #3 / 12"));
-        QCOMPARE(Readouts(*form), SlotReadouts(3));
+        QCOMPARE(Readouts(*ui), SlotReadouts(3));
         QCOMPARE(changes.size(), 2);
 
         const QRect thumb = SliderPart(QStyle::SC_ScrollBarSlider);
@@ -375,18 +382,18 @@ class Form1Test : public QObject {
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(groove.right(), thumb.center().y()));
         QCOMPARE(changes.size(), 3);
         QCOMPARE(Selector(), QStringLiteral("1..12 at 12, #12 / 12"));
-        QCOMPARE(Readouts(*form), SlotReadouts(12));
+        QCOMPARE(Readouts(*ui), SlotReadouts(12));
     }
 
     void keyboardOnly() {
         Paste(Frames(2, QStringLiteral("\r\n")));
         // Tab leaves the paste box rather than typing a tab.
-        QTest::keyClick(form->Text8, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form->Command1);
+        QTest::keyClick(ui->Text8, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ui->Command1);
         QCOMPARE(Module1::RecordCount, 2);
 
-        form->Text4->setFocus();
-        QStringList visited{form->Text4->objectName()};
+        ui->Text4->setFocus();
+        QStringList visited{ui->Text4->objectName()};
         for (int i = 0; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
@@ -394,25 +401,25 @@ class Form1Test : public QObject {
         // Tab stops at the selected option button alone; arrow keys move within the group.
         QCOMPARE(visited.join(u' '), QStringLiteral("Text4 HScroll1 Text8 Command1 Text1 Text2 "
                                                     "Text3 Option1 Text4 HScroll1 Text8"));
-        form->Option1->setFocus();
-        QTest::keyClick(form->Option1, Qt::Key_Right);
-        QVERIFY(form->Option2->hasFocus() && form->Option2->isChecked());
+        ui->Option1->setFocus();
+        QTest::keyClick(ui->Option1, Qt::Key_Right);
+        QVERIFY(ui->Option2->hasFocus() && ui->Option2->isChecked());
         // Arrow keys move the selector.
-        form->HScroll1->setFocus();
-        QTest::keyClick(form->HScroll1, Qt::Key_Right);
+        ui->HScroll1->setFocus();
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
         QCOMPARE(Selector(), QStringLiteral("1..2 at 2, #2 / 2"));
-        QTest::keyClick(form->HScroll1, Qt::Key_Up);
+        QTest::keyClick(ui->HScroll1, Qt::Key_Up);
         QCOMPARE(Selector(), QStringLiteral("1..2 at 1, #1 / 2"));
         // The space bar presses "CLS".
-        form->Command1->setFocus();
-        QTest::keyClick(form->Command1, Qt::Key_Space);
+        ui->Command1->setFocus();
+        QTest::keyClick(ui->Command1, Qt::Key_Space);
         QCOMPARE(Module1::RecordCount, 0);
     }
 
     void dropsRefused() {
         QMimeData data;
         data.setText(QStringLiteral("S1 8A 7F B4"));
-        QWidget* target = form->Text8->viewport();
+        QWidget* target = ui->Text8->viewport();
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &enter);
@@ -420,7 +427,7 @@ class Form1Test : public QObject {
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &drop);
         QVERIFY(!drop.isAccepted());
-        QVERIFY(form->Text8->document()->isEmpty());
+        QVERIFY(ui->Text8->document()->isEmpty());
         QCOMPARE(Module1::RecordCount, 0);
     }
 
@@ -449,19 +456,19 @@ class Form1Test : public QObject {
         QFETCH(QString, readouts);
         QLocale::setDefault(locale);
         Paste(frame);
-        QCOMPARE(Readouts(*form), readouts);
+        QCOMPARE(Readouts(*ui), readouts);
     }
 
     // Before any frame was decoded an option click selects its button and plots nothing.
     void chartBeforeAnyFrame() {
-        QCOMPARE(form->MSChart1->parentWidget(), form->Frame1);
-        QCOMPARE(form->MSChart1->geometry(), QRect(120 / 15, 240 / 15, 11175 / 15, 4095 / 15));
-        QCOMPARE(form->MSChart1->toolTip(), QStringLiteral("graphical value"));
-        QTest::mouseClick(form->Option3, Qt::LeftButton);
-        QVERIFY(form->Option3->isChecked());
+        QCOMPARE(ui->MSChart1->parentWidget(), ui->Frame1);
+        QCOMPARE(ui->MSChart1->geometry(), QRect(120 / 15, 240 / 15, 11175 / 15, 4095 / 15));
+        QCOMPARE(ui->MSChart1->toolTip(), QStringLiteral("graphical value"));
+        QTest::mouseClick(ui->Option3, Qt::LeftButton);
+        QVERIFY(ui->Option3->isChecked());
         QCOMPARE(Plot(), QStringLiteral(" "));
-        form->Text8->setFocus();
-        QTest::keyClicks(form->Text8, QStringLiteral("CQ"));
+        ui->Text8->setFocus();
+        QTest::keyClicks(ui->Text8, QStringLiteral("CQ"));
         QCOMPARE(Plot(), QStringLiteral(" "));
     }
 
@@ -471,18 +478,18 @@ class Form1Test : public QObject {
         Paste(QStringLiteral("CQ DE QX9ZT\r\n") + Frames(12, QStringLiteral("\r\n")));
         QCOMPARE(Plot(), Expected("RSSI:", 1, 12));
 
-        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QTest::mouseClick(ui->Option2, Qt::LeftButton);
         QCOMPARE(Plot(), Expected("Battery Current:", 2, 12));
-        QTest::mouseClick(form->Option3, Qt::LeftButton);
+        QTest::mouseClick(ui->Option3, Qt::LeftButton);
         QCOMPARE(Plot(), Expected("Battery Voltage:", 3, 12));
 
-        form->Text8->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(form->Text8, QStringLiteral("S1 FF 00 FF\r"));
+        ui->Text8->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(ui->Text8, QStringLiteral("S1 FF 00 FF\r"));
         QCOMPARE(Module1::RecordCount, 13);
         QCOMPARE(Plot(), Expected("RSSI:", 1, 13));
-        QVERIFY(form->Option3->isChecked());
+        QVERIFY(ui->Option3->isChecked());
 
-        QTest::mouseClick(form->Option3, Qt::LeftButton);
+        QTest::mouseClick(ui->Option3, Qt::LeftButton);
         QCOMPARE(Plot(), Expected("Battery Voltage:", 3, 13));
     }
 
@@ -490,7 +497,7 @@ class Form1Test : public QObject {
     void chartKeepsTheLastPlot() {
         Paste(Frames(20, QStringLiteral("\n")));
         QCOMPARE(Plot(), Expected("RSSI:", 1, 20));
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QTest::mouseClick(ui->Command1, Qt::LeftButton);
         QCOMPARE(Module1::RecordCount, 0);
         QCOMPARE(Plot(), Expected("RSSI:", 1, 20));
         Paste(Frames(12, QStringLiteral("\n")));
@@ -501,9 +508,9 @@ class Form1Test : public QObject {
     void chartUnderDecimalComma() {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Paste(Frames(5, QStringLiteral("\n")));
-        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QTest::mouseClick(ui->Option2, Qt::LeftButton);
         QCOMPARE(Plot(), Expected("Battery Current:", 2, 5));
-        QCOMPARE(form->Text2->text(), QStringLiteral("-39,22 mA"));
+        QCOMPARE(ui->Text2->text(), QStringLiteral("-39,22 mA"));
     }
 
     // The operator's extras: the mark follows the selector; frames beyond the store are noted.
@@ -513,12 +520,12 @@ class Form1Test : public QObject {
             text += QStringLiteral("S1 %1 80 B4\n").arg(i % 256, 2, 16, QLatin1Char('0'));
         Paste(text);
         QCOMPARE(Module1::RecordCount, 100);
-        QCOMPARE(form->MSChart1->note(), QStringLiteral("first 100 of 137 frames"));
-        form->HScroll1->setFocus();
-        QTest::keyClick(form->HScroll1, Qt::Key_Right);
-        QTest::keyClick(form->HScroll1, Qt::Key_Right);
-        form->MSChart1->flush();
-        const auto* mark = qobject_cast<QXYSeries*>(form->MSChart1->chart()->series().at(1));
+        QCOMPARE(ui->MSChart1->Note(), QStringLiteral("first 100 of 137 frames"));
+        ui->HScroll1->setFocus();
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
+        ui->MSChart1->Flush();
+        const auto* mark = qobject_cast<QXYSeries*>(ui->MSChart1->chart()->series().at(1));
         QCOMPARE(mark->points(), (QList<QPointF>{{3.0, 3.0}}));
     }
 
@@ -529,10 +536,10 @@ class Form1Test : public QObject {
         QTimer::singleShot(0, this, [this] {
             QMenuBar* bar = form->menuBar();
             QTest::mouseClick(bar, Qt::LeftButton, {},
-                              bar->actionGeometry(form->MnuFile->menuAction()).center());
-            QTRY_VERIFY(form->MnuFile->isVisible());
-            QTest::mouseClick(form->MnuFile, Qt::LeftButton, {},
-                              form->MnuFile->actionGeometry(form->MenuFileExit).center());
+                              bar->actionGeometry(ui->MnuFile->menuAction()).center());
+            QTRY_VERIFY(ui->MnuFile->isVisible());
+            QTest::mouseClick(ui->MnuFile, Qt::LeftButton, {},
+                              ui->MnuFile->actionGeometry(ui->MenuFileExit).center());
         });
         QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
         QCOMPARE(loop.exec(), 0);

@@ -20,11 +20,13 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "Form1.h"
+#include "Form1Controls.h"
 #include "PasteBox.h"
+#include "QuantityDescriptor.h"
 #include "RecordStore.h"
-#include "browser/NumberText.h"
 #include "browser/RecordSelector.h"
 
 namespace {
@@ -133,6 +135,7 @@ class HostileInputTest : public QObject {
 
   private:
     std::unique_ptr<Form1> form;
+    std::optional<Form1Controls> ui;  // its controls
 
     void PasteInto(const Paste& paste) {
         auto* data = new QMimeData;
@@ -141,8 +144,8 @@ class HostileInputTest : public QObject {
         else
             data->setData(QStringLiteral("text/plain"), paste.bytes);
         QGuiApplication::clipboard()->setMimeData(data);
-        form->Text8->setFocus();
-        QTest::keyClick(form->Text8, Qt::Key_V, Qt::ControlModifier);
+        ui->Text8->setFocus();
+        QTest::keyClick(ui->Text8, Qt::Key_V, Qt::ControlModifier);
     }
 
     // The store after a decode that found `frames` frames (-1: not known), given the store
@@ -169,35 +172,36 @@ class HostileInputTest : public QObject {
     }
 
     void VerifyBrowser() {
-        const RecordSelector& selector = *form->HScroll1;
+        const RecordSelector& selector = *ui->HScroll1;
         QVERIFY(selector.isEnabled());
         QCOMPARE(selector.minimum(), 1);
         QCOMPARE(selector.maximum(), std::max<int>(Module1::RecordCount, 1));
         const int position = selector.value();
-        QCOMPARE(form->Text4->text(),
+        QCOMPARE(ui->Text4->text(),
                  QStringLiteral("#%1 / %2").arg(position).arg(Module1::RecordCount));
         const Module1::BeaconRecord& record = Module1::Records(position);
-        QCOMPARE(form->Text1->text(), NumberText::General(record.Value(Module1::QuantityRssi)));
-        QCOMPARE(form->Text2->text(), NumberText::FixedTwo(record.Value(Module1::QuantityCurrent)) +
-                                          QStringLiteral(" mA"));
-        QCOMPARE(form->Text3->text(), NumberText::FixedTwo(record.Value(Module1::QuantityVoltage)) +
-                                          QStringLiteral(" V"));
+        const QLineEdit* const readouts[] = {ui->Text1, ui->Text2, ui->Text3};
+        for (const QuantityDescriptor& quantity : Quantities) {
+            QCOMPARE(readouts[quantity.quantity - 1]->text(),
+                     quantity.ValueText(record.Value(quantity.quantity)));
+        }
     }
 
     // The window still answers: an option click plots that quantity (with frames to plot).
     void VerifyAnswers() {
-        QTest::mouseClick(form->Option3, Qt::LeftButton);
-        QVERIFY(form->Option3->isChecked());
+        QTest::mouseClick(ui->Option3, Qt::LeftButton);
+        QVERIFY(ui->Option3->isChecked());
         if (Module1::RecordCount > 0)
-            QCOMPARE(form->Frame1->title(), form->Option3->text());
-        QTest::mouseClick(form->Option1, Qt::LeftButton);
-        QVERIFY(form->Option1->isChecked());
+            QCOMPARE(ui->Frame1->title(), ui->Option3->text());
+        QTest::mouseClick(ui->Option1, Qt::LeftButton);
+        QVERIFY(ui->Option1->isChecked());
     }
 
   private slots:
     void init() {
         QLocale::setDefault(QLocale::c());
         form = std::make_unique<Form1>();
+        ui.emplace(*form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // Every slot holds a value no hostile text stores (RSSI 1000), so a stray write shows.
@@ -205,7 +209,10 @@ class HostileInputTest : public QObject {
             Module1::Records(slot).Value(Module1::QuantityRssi) = 1000 + slot;
     }
 
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        ui.reset();
+        form.reset();
+    }
 
     void survives_data() {
         QTest::addColumn<Kind>("kind");
@@ -232,22 +239,22 @@ class HostileInputTest : public QObject {
         // A letter after the last character: the text ends with a line break except for the
         // long line, whose frame head is far before it, so no frame changes.
         before = Snapshot();
-        QTest::keyClick(form->Text8, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(form->Text8, Qt::Key_X);
+        QTest::keyClick(ui->Text8, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(ui->Text8, Qt::Key_X);
         VerifyDecoded(paste.frames, before);
 
-        QTest::keyClick(form->HScroll1, Qt::Key_End);
-        QCOMPARE(form->HScroll1->value(), form->HScroll1->maximum());
+        QTest::keyClick(ui->HScroll1, Qt::Key_End);
+        QCOMPARE(ui->HScroll1->value(), ui->HScroll1->maximum());
         VerifyBrowser();
-        QTest::keyClick(form->HScroll1, Qt::Key_Left);
+        QTest::keyClick(ui->HScroll1, Qt::Key_Left);
         VerifyBrowser();
         VerifyAnswers();
 
         before = Snapshot();
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
-        QVERIFY(form->Text8->document()->isEmpty());
+        QTest::mouseClick(ui->Command1, Qt::LeftButton);
+        QVERIFY(ui->Text8->document()->isEmpty());
         VerifyDecoded(0, before);
-        QTest::keyClick(form->HScroll1, Qt::Key_Right);
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
         VerifyBrowser();
 
         // Back to beacon text: the store takes it as if nothing had happened.

@@ -25,15 +25,15 @@ namespace {
 // One plot as the plotting routine makes it: the row count, then per row the current row,
 // column 1, the value as general number text and the label i.
 void Plot(TelemetryChart& chart, const QList<double>& values, bool flush = true) {
-    chart.setRowCount(static_cast<std::int16_t>(values.size()));
+    chart.SetRowCount(static_cast<std::int16_t>(values.size()));
     for (qsizetype i = 0; i < values.size(); ++i) {
-        chart.setRow(static_cast<std::int16_t>(i + 1));
-        chart.setColumn(1);
-        chart.setData(NumberText::General(values[i]));
-        chart.setRowLabel(QString::number(i + 1));
+        chart.SetRow(static_cast<std::int16_t>(i + 1));
+        chart.SetColumn(1);
+        chart.SetData(NumberText::General(values[i]));
+        chart.SetRowLabel(QString::number(i + 1));
     }
     if (flush)
-        chart.flush();
+        chart.Flush();
 }
 
 QList<double> Ramp(int rows, double start = 100.0, double step = 1.5) {
@@ -132,7 +132,7 @@ class TelemetryChartTest : public QObject {
     void rowsReachTheSeries() {
         QFETCH(QList<double>, values);
         Plot(*chart_, values);
-        QCOMPARE(int{chart_->rowCount()}, int(values.size()));
+        QCOMPARE(int{chart_->RowCount()}, int(values.size()));
         QCOMPARE(SeriesValues(*chart_), values);
 
         // Every value lies inside the y range, with room above and below.
@@ -184,11 +184,11 @@ class TelemetryChartTest : public QObject {
         QFETCH(int, column);
         const QList<double> values{1, 2, 3};
         Plot(*chart_, values);
-        chart_->setRow(static_cast<std::int16_t>(row));
-        chart_->setColumn(static_cast<std::int16_t>(column));
-        chart_->setData(QStringLiteral("99"));
-        chart_->flush();
-        QCOMPARE(int{chart_->rowCount()}, 3);
+        chart_->SetRow(static_cast<std::int16_t>(row));
+        chart_->SetColumn(static_cast<std::int16_t>(column));
+        chart_->SetData(QStringLiteral("99"));
+        chart_->Flush();
+        QCOMPARE(int{chart_->RowCount()}, 3);
         QCOMPARE(SeriesValues(*chart_), values);
     }
 
@@ -205,13 +205,13 @@ class TelemetryChartTest : public QObject {
     void oddValueTexts() {
         QFETCH(QStringList, texts);
         QFETCH(QList<double>, values);
-        chart_->setRowCount(static_cast<std::int16_t>(texts.size()));
+        chart_->SetRowCount(static_cast<std::int16_t>(texts.size()));
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            chart_->setRow(static_cast<std::int16_t>(i + 1));
-            chart_->setColumn(1);
-            chart_->setData(texts[i]);
+            chart_->SetRow(static_cast<std::int16_t>(i + 1));
+            chart_->SetColumn(1);
+            chart_->SetData(texts[i]);
         }
-        chart_->flush();
+        chart_->Flush();
         QCOMPARE(SeriesValues(*chart_), values);
         const auto* y = qobject_cast<QValueAxis*>(chart_->chart()->axes(Qt::Vertical).at(0));
         QVERIFY(std::isfinite(y->min()) && std::isfinite(y->max()) && y->min() < y->max());
@@ -219,7 +219,7 @@ class TelemetryChartTest : public QObject {
         chart_->grab();
     }
 
-    // Without flush() the rows reach the chart once control is back in the event loop.
+    // Without Flush() the rows reach the chart once control is back in the event loop.
     void unflushedRowsArriveFromTheEventLoop() {
         Plot(*chart_, Ramp(12), false);
         QVERIFY(Line(*chart_)->points().isEmpty());
@@ -229,10 +229,10 @@ class TelemetryChartTest : public QObject {
     void decimalCommaRoundTrip() {
         QLocale::setDefault(QLocale(QLocale::German));
         QCOMPARE(NumberText::General(14.1176470588235), QStringLiteral("14,1176470588235"));
-        chart_->setQuantity(3);
+        chart_->SetQuantity(3);
         Plot(*chart_, {14.1176470588235, -0.5});
         QCOMPARE(SeriesValues(*chart_), (QList<double>{14.1176470588235, -0.5}));
-        QCOMPARE(chart_->toolTipAt(PointOfRow(*chart_, 1)), QStringLiteral("#1: 14,12 V"));
+        QCOMPARE(chart_->ToolTipAt(PointOfRow(*chart_, 1)), QStringLiteral("#1: 14,12 V"));
     }
 
     void toolTips_data() {
@@ -247,17 +247,17 @@ class TelemetryChartTest : public QObject {
         QFETCH(int, quantity);
         QFETCH(double, value);
         QFETCH(QString, expected);
-        chart_->setQuantity(quantity);
+        chart_->SetQuantity(quantity);
         QList<double> values{value - 3, value + 2, value - 1, value + 4, value, value + 1};
         Plot(*chart_, values);
         chart_->grab();
 
         const QPoint onPoint = PointOfRow(*chart_, 5);
-        QCOMPARE(chart_->toolTipAt(onPoint), expected);
-        QCOMPARE(chart_->toolTipAt(onPoint + QPoint(3, -2)), expected);
-        QCOMPARE(chart_->toolTipAt(QPoint(2, 2)), QStringLiteral("graphical value"));
+        QCOMPARE(chart_->ToolTipAt(onPoint), expected);
+        QCOMPARE(chart_->ToolTipAt(onPoint + QPoint(3, -2)), expected);
+        QCOMPARE(chart_->ToolTipAt(QPoint(2, 2)), QStringLiteral("graphical value"));
         const QPoint between = (PointOfRow(*chart_, 5) + PointOfRow(*chart_, 6)) / 2;
-        QCOMPARE(chart_->toolTipAt(between + QPoint(0, 30)), QStringLiteral("graphical value"));
+        QCOMPARE(chart_->ToolTipAt(between + QPoint(0, 30)), QStringLiteral("graphical value"));
 
         // The tooltip the mouse resting on the view gets.
         for (const auto& [at, text] :
@@ -271,18 +271,18 @@ class TelemetryChartTest : public QObject {
 
     void markFollowsTheSelector() {
         Plot(*chart_, Ramp(5));
-        chart_->setMarkedRow(3);
+        chart_->SetMarkedRow(3);
         QCOMPARE(Mark(*chart_)->points(), (QList<QPointF>{{3, Ramp(5)[2]}}));
-        chart_->setMarkedRow(5);
+        chart_->SetMarkedRow(5);
         QCOMPARE(Mark(*chart_)->points(), (QList<QPointF>{{5, Ramp(5)[4]}}));
 
         for (const int outside : {0, 6, -1}) {
-            chart_->setMarkedRow(outside);
+            chart_->SetMarkedRow(outside);
             QCOMPARE(Mark(*chart_)->points(), QList<QPointF>());
         }
 
         // A mark kept across plots moves with the new rows' values, and goes where the rows end.
-        chart_->setMarkedRow(4);
+        chart_->SetMarkedRow(4);
         Plot(*chart_, Ramp(8, 3.0, 0.25));
         QCOMPARE(Mark(*chart_)->points(), (QList<QPointF>{{4, 3.75}}));
         Plot(*chart_, Ramp(3));
@@ -301,11 +301,11 @@ class TelemetryChartTest : public QObject {
         QFETCH(int, rows);
         QFETCH(qint64, frames);
         QFETCH(QString, note);
-        chart_->setFramesFound(137);
+        chart_->SetFramesFound(137);
         Plot(*chart_, Ramp(100));  // an earlier plot of a long text
-        chart_->setFramesFound(frames);
+        chart_->SetFramesFound(frames);
         Plot(*chart_, Ramp(rows));
-        QCOMPARE(chart_->note(), note);
+        QCOMPARE(chart_->Note(), note);
     }
 };
 

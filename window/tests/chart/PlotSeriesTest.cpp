@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// PlotSeries on a chart, a frame, three option buttons and a selector, without a window: the
+// frame takes the button's caption, the chart one row per frame of the chosen quantity, marked
+// at the selector's position; with no frames nothing changes.
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineSeries>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QTest>
+#include <memory>
+
+#include "QuantityDescriptor.h"
+#include "RecordStore.h"
+#include "browser/RecordSelector.h"
+#include "chart/PlotSeries.h"
+#include "chart/TelemetryChart.h"
+
+class PlotSeriesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QGroupBox> frame_;
+    TelemetryChart* chart_ = nullptr;
+    std::unique_ptr<QButtonGroup> options_;
+    std::unique_ptr<RecordSelector> selector_;
+
+    Module1::ChartControls Controls() const { return {*chart_, *frame_, *options_, *selector_}; }
+
+    QList<QPointF> Points(int series) const {
+        return qobject_cast<QXYSeries*>(chart_->chart()->series().at(series))->points();
+    }
+
+  private slots:
+    void init() {
+        frame_ = std::make_unique<QGroupBox>();
+        chart_ = new TelemetryChart(frame_.get());
+        options_ = std::make_unique<QButtonGroup>();
+        for (const QuantityDescriptor& quantity : Quantities) {
+            options_->addButton(new QRadioButton(quantity.caption.toString(), frame_.get()),
+                                quantity.quantity);
+        }
+        selector_ = std::make_unique<RecordSelector>();
+        for (int slot = 1; slot <= 3; ++slot) {
+            for (int q = 1; q <= Module1::QuantityCount; ++q)
+                Module1::Records(slot).Value(q) = 10.0 * q + slot;
+        }
+    }
+
+    void cleanup() {
+        options_.reset();
+        frame_.reset();
+        selector_.reset();
+        Module1::RecordCount = 0;
+    }
+
+    void noFramesChangeNothing() {
+        Module1::RecordCount = 0;
+        Module1::PlotSeries(Controls(), Module1::QuantityVoltage);
+        QVERIFY(frame_->title().isEmpty());
+        QCOMPARE(chart_->RowCount(), 0);
+        QVERIFY(Points(0).isEmpty());
+    }
+
+    void plotsTheQuantityOfEveryFrame_data() {
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("RSSI") << 1 << "RSSI:";
+        QTest::newRow("battery current") << 2 << "Battery Current:";
+        QTest::newRow("battery voltage") << 3 << "Battery Voltage:";
+    }
+
+    void plotsTheQuantityOfEveryFrame() {
+        QFETCH(int, quantity);
+        QFETCH(QString, caption);
+        Module1::RecordCount = 3;
+        Module1::FramesFound = 3;
+        selector_->SetMaximumKeepingMinimum(3);
+        selector_->setValue(2);
+        Module1::PlotSeries(Controls(), static_cast<std::int16_t>(quantity));
+        QCOMPARE(frame_->title(), caption);
+        QCOMPARE(chart_->RowCount(), 3);
+        const QList<QPointF> expected{
+            {1, 10.0 * quantity + 1}, {2, 10.0 * quantity + 2}, {3, 10.0 * quantity + 3}};
+        QCOMPARE(Points(0), expected);
+        QCOMPARE(Points(1), QList<QPointF>{expected[1]});  // the mark, at the selector
+    }
+};
+
+QTEST_MAIN(PlotSeriesTest)
+#include "PlotSeriesTest.moc"
