@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browser/RecordSelector.h"
 
-#include "browser/RecordSelectorStyle.h"
-
 #include <QKeyEvent>
 #include <QStyleOptionSlider>
 #include <QToolTip>
 #include <algorithm>
+
+#include "browser/RecordSelectorStyle.h"
 
 RecordSelector::RecordSelector(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setRange(1, 1);
@@ -31,8 +31,7 @@ RecordSelector::RecordSelector(QWidget* parent) : QScrollBar(Qt::Horizontal, par
 QRect RecordSelector::ThumbRect() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
-                                   this);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
 }
 
 void RecordSelector::ShowLandingPosition(int position) {

@@ -69,8 +69,8 @@ void RecordSelectorStyle::drawComplexControl(ComplexControl control,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (bar->state & State_Enabled) {
-        const QRectF thumb =
-            QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget)).adjusted(1, 2, -1, -2);
+        const QRectF thumb = QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget))
+                                 .adjusted(1, 2, -1, -2);
         painter->setPen(Qt::NoPen);
         painter->setBrush(ThumbColour(bar->palette));
         painter->drawRoundedRect(thumb, 2, 2);

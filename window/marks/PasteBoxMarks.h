@@ -15,9 +15,10 @@
 // such selection was drawn, over whole pixels: two colour selections that meet, where the
 // characters' edges fall between pixels, would drop the second one whole (colour and underline)
 // as soon as the fields touch (S18A7FBZ, or a frame cut off after a field). So no two colour
-// selections ever meet, and the underlines are decoration only, which Qt always draws. Marks are display only: they change no character, no undo step and
-// nothing the decoder sees, and a 10 MB paste costs no more than the few dozen lines on screen
-// (formats kept on every block would give each block a text layout of its own: tens of MB).
+// selections ever meet, and the underlines are decoration only, which Qt always draws. Marks are
+// display only: they change no character, no undo step and nothing the decoder sees, and a 10 MB
+// paste costs no more than the few dozen lines on screen (formats kept on every block would give
+// each block a text layout of its own: tens of MB).
 #pragma once
 
 #include <QObject>

@@ -320,18 +320,20 @@ class OnScreenTest : public QObject {
                 const QColor before = unfocused.pixelColor(x, y);
                 if (now != before) {
                     ++changed;
-                    weakest = std::min(weakest,
-                                       Contrast(now, form->palette().color(QPalette::Window)));
+                    weakest =
+                        std::min(weakest, Contrast(now, form->palette().color(QPalette::Window)));
                 }
             }
         }
-        QVERIFY2(changed >= ring * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(ring)));
+        QVERIFY2(changed >= ring * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(ring)));
         QVERIFY2(weakest >= 3.0, qPrintable(QString::number(weakest)));
 
         const QRect thumb = SliderPart(QStyle::SC_ScrollBarSlider);
         const QRect groove = SliderPart(QStyle::SC_ScrollBarGroove);
-        QVERIFY2(thumb.width() * 4 <= groove.width(),
-                 qPrintable(QStringLiteral("thumb %1 of %2").arg(thumb.width()).arg(groove.width())));
+        QVERIFY2(
+            thumb.width() * 4 <= groove.width(),
+            qPrintable(QStringLiteral("thumb %1 of %2").arg(thumb.width()).arg(groove.width())));
         const QColor thumbColour = focused.pixelColor(thumb.center());
         const QPoint inTrack(groove.right() - 3, groove.center().y());
         QVERIFY(!thumb.contains(inTrack));
@@ -397,8 +399,7 @@ class OnScreenTest : public QObject {
         QPlainTextEdit* box = Box();
         auto* button = Find<QPushButton>("Command1");
         QWidget* client = button->parentWidget();
-        const QRect textArea(box->viewport()->mapTo(client, QPoint(0, 0)),
-                             box->viewport()->size());
+        const QRect textArea(box->viewport()->mapTo(client, QPoint(0, 0)), box->viewport()->size());
         QVERIFY2(!textArea.intersects(button->geometry()),
                  qPrintable(QStringLiteral("text from y %1 to %2, CLS from y %3")
                                 .arg(textArea.top())
@@ -427,8 +428,9 @@ class OnScreenTest : public QObject {
             const int end = box->document()->characterCount() - 1;
             for (int p = end - perLine; p < end; ++p) {
                 const QRect cell = CharacterCell(p);
-                QVERIFY2(box->viewport()->rect().contains(cell),
-                         qPrintable(QStringLiteral("character %1 from the end cut off").arg(end - p)));
+                QVERIFY2(
+                    box->viewport()->rect().contains(cell),
+                    qPrintable(QStringLiteral("character %1 from the end cut off").arg(end - p)));
                 const QRect onClient(box->viewport()->mapTo(client, cell.topLeft()), cell.size());
                 QVERIFY(!onClient.intersects(button->geometry()));
             }

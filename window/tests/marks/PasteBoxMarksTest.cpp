@@ -85,7 +85,10 @@ QString TouchingColourSelections(const QPlainTextEdit& box) {
             const auto [a, b] = std::pair{ranges[i], ranges[j]};
             if (a.first <= b.second && b.first <= a.second)
                 return QStringLiteral("%1..%2 meets %3..%4")
-                    .arg(a.first).arg(a.second).arg(b.first).arg(b.second);
+                    .arg(a.first)
+                    .arg(a.second)
+                    .arg(b.first)
+                    .arg(b.second);
         }
     }
     return {};
