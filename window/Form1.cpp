@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <iterator>
 
@@ -95,8 +96,11 @@ void Form1::CreateControls() {
     courier.setStyleHint(QFont::TypeWriter);
     courier.setPointSizeF(9);
     Text8->setFont(courier);
+    // Light grey, with the black text that goes with it whatever the desktop's colour scheme
+    // (a dark scheme's light text would vanish on it). The marks' colours are chosen for it.
     QPalette pastePalette = Text8->palette();
     pastePalette.setColor(QPalette::Base, QColor(240, 240, 240));
+    pastePalette.setColor(QPalette::Text, Qt::black);
     Text8->setPalette(pastePalette);
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
@@ -108,6 +112,8 @@ void Form1::CreateControls() {
     Command1->setGeometry(TwipRect(10800, 1680, 495, 255));
     Command1->setAccessibleDescription(QStringLiteral("Clears the beacon text"));
     Command1->raise();
+    // The text ends above the button, so that no character is ever hidden behind it.
+    Text8->KeepTextAbove(*Command1);
 
     Frame1 = Named(new QGroupBox(client), "Frame1");
     Frame1->setGeometry(TwipRect(120, 2040, 11415, 4455));
@@ -223,7 +229,13 @@ void Form1::Option_Click(int quantity) {
 }
 
 void Form1::Command1_Click() {
-    Text8->setPlainText(QString());
+    // One edit of the box, as if the operator had selected everything and pressed Delete: one
+    // change notification and one decode, and the box's undo (Ctrl+Z) brings the text back. An
+    // empty box stays as it is. The operator's next key goes to the box.
+    QTextCursor all(Text8->document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    Text8->setFocus();
 }
 
 void Form1::MenuFileExit_Click() {

@@ -12,6 +12,11 @@ class PasteBox : public QPlainTextEdit {
   public:
     explicit PasteBox(QWidget* parent = nullptr);
 
+    // Ends the text area above a control drawn over the box's lower edge (the "CLS" button), so
+    // that scrolled to the end every character shows; the strip below shows the box's
+    // background.
+    void KeepTextAbove(const QWidget& control);
+
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -10,17 +10,30 @@
 
 namespace {
 
-// What the window system said while the application was being set up; shown only if the set-up
-// went on, since a missing display is told in one line of our own.
+// What Qt said while the application was being set up. Shown afterwards if the set-up went on;
+// if it ended in a fatal message (no platform plugin, no display), shown with that message as
+// the program's one line of complaint, since the fatal message alone rarely says why.
 QStringList startMessages;
 
-void DuringStart(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fputs("korvantel-decoder: no display to open the window on (is DISPLAY set?)\n",
-                   stderr);
-        std::_Exit(EXIT_FAILURE);
+// One line: the messages as Qt formats them, their own line breaks and runs of blanks folded.
+QString OneLine(const QStringList& messages) {
+    QStringList parts;
+    for (const QString& message : messages) {
+        const QString folded = message.simplified();
+        if (!folded.isEmpty())
+            parts.append(folded);
     }
-    startMessages.append(message);
+    return parts.join(QStringLiteral(" -- "));
+}
+
+void DuringStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    startMessages.append(qFormatLogMessage(type, context, message));
+    if (type != QtFatalMsg)
+        return;
+    const QByteArray line = "korvantel-decoder: " + OneLine(startMessages).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -33,7 +46,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(
         QStringLiteral("io.github.korvantel_decoder.KorvantelDecoder"));
     for (const QString& message : std::as_const(startMessages))
-        qWarning("%s", qUtf8Printable(message));
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 
     Form1 window;
     window.show();

@@ -2,7 +2,11 @@
 #include "browser/RecordSelector.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionSlider>
+#include <QToolTip>
 #include <algorithm>
+
+#include "browser/RecordSelectorStyle.h"
 
 RecordSelector::RecordSelector(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setRange(1, 1);
@@ -13,6 +17,27 @@ RecordSelector::RecordSelector(QWidget* parent) : QScrollBar(Qt::Horizontal, par
     setTracking(false);
     // A Tab stop, moved with the arrow keys.
     setFocusPolicy(Qt::StrongFocus);
+    // A thumb that shows where it stands, and a frame while the bar has the focus.
+    auto* look = new RecordSelectorStyle;
+    look->setParent(this);
+    setStyle(look);
+
+    // While the thumb is dragged the position changes only on release; meanwhile a tooltip by
+    // the thumb names the position it would land on.
+    connect(this, &QAbstractSlider::sliderMoved, this, &RecordSelector::ShowLandingPosition);
+    connect(this, &QAbstractSlider::sliderReleased, this, [] { QToolTip::hideText(); });
+}
+
+QRect RecordSelector::ThumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+void RecordSelector::ShowLandingPosition(int position) {
+    const QRect thumb = ThumbRect();
+    const QPoint above(thumb.center().x(), thumb.top() - 2 * thumb.height());
+    QToolTip::showText(mapToGlobal(above), QStringLiteral("#%1").arg(position), this);
 }
 
 void RecordSelector::SetMaximumKeepingMinimum(int maximum) {

@@ -20,4 +20,9 @@ class RecordSelector : public QScrollBar {
   protected:
     // Right and Down step forward, Left and Up back (QScrollBar inverts its arrow keys).
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // Where the thumb is drawn now (also while it is dragged), in the bar's coordinates.
+    QRect ThumbRect() const;
+    void ShowLandingPosition(int position);
 };

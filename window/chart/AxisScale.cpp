@@ -18,9 +18,12 @@ int LabelStep(int rows) {
 }
 
 NiceRange NiceRangeOf(double low, double high) {
+    const bool nonNegative = low >= 0.0;
     const double span = high - low;
     const double margin = span > 0.0 ? span * 0.08 : std::max(std::abs(high) * 0.1, 1.0);
     low -= margin;
+    if (nonNegative)
+        low = std::max(low, 0.0);  // no room below zero for values that cannot be negative
     high += margin;
     const double rough = (high - low) / 4.0;
     const double decade = std::pow(10.0, std::floor(std::log10(rough)));

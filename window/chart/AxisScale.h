@@ -15,7 +15,8 @@ int LabelStep(int rows);
 
 // A y range around low .. high with a margin, on round ticks 1, 2, 2.5 or 5 times a power of ten
 // apart, about five of them; -1 .. 1 in 5 ticks where the values lie near the ends of the double
-// range.
+// range. Where no value is negative (RSSI, voltage) the range does not go below 0: the margin
+// below stops there.
 struct NiceRange {
     double min;
     double max;

@@ -21,6 +21,19 @@ namespace {
 // How near, in pixels, the mouse must rest to a point for the point's tooltip.
 constexpr qreal PointReach = 8.0;
 
+// The locale the value axis writes its numbers in: as the readouts write them (NumberText),
+// ASCII digits, "-" and no group separators, with the user's decimal separator. Qt Charts takes
+// a whole locale, so a decimal comma comes from a locale whose numbers are otherwise the C
+// locale's (German); any other separator from the user's own locale.
+QLocale AxisLocale(const QLocale& user) {
+    const QString separator = user.decimalPoint();
+    QLocale axis = separator == QStringLiteral(".")   ? QLocale::c()
+                   : separator == QStringLiteral(",") ? QLocale(QLocale::German, QLocale::Germany)
+                                                      : user;
+    axis.setNumberOptions(QLocale::OmitGroupSeparator);
+    return axis;
+}
+
 const QColor LineColour(0x1f, 0x5f, 0xa8);
 const QColor MarkColour(0xe0, 0x6c, 0x00);
 const QColor NoteColour(0x8a, 0x3b, 0x00);
@@ -57,6 +70,9 @@ TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent)
 
     yAxis_ = new QValueAxis(plot);
     yAxis_->setRange(0, 1);
+    // The value axis writes its numbers in the locale set on the chart (SetRowCount).
+    plot->setLocalizeNumbers(true);
+    plot->setLocale(AxisLocale(QLocale()));
 
     plot->addSeries(line_);
     plot->addSeries(mark_);
@@ -78,6 +94,9 @@ TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent)
 
 void TelemetryChart::SetRowCount(std::int16_t rows) {
     locale_ = QLocale();
+    const QLocale axisLocale = AxisLocale(locale_);
+    if (chart()->locale() != axisLocale)
+        chart()->setLocale(axisLocale);
     rows_.resize(std::max<int>(rows, 0));
     Schedule();
 }

@@ -52,11 +52,14 @@ QColor PasteBoxMarks::FrameColour() {
     return QColor(0, 92, 153);
 }
 
+QColor PasteBoxMarks::SuspectColour() {
+    return QColor(192, 0, 0);
+}
+
 PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     frameFormat_.setForeground(FrameColour());
-    suspectFormat_ = frameFormat_;
     suspectFormat_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    suspectFormat_.setUnderlineColor(Qt::red);
+    suspectFormat_.setUnderlineColor(SuspectColour());
 
     pending_.setSingleShot(true);
     pending_.setInterval(0);
@@ -90,28 +93,44 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last) {
         const int blockStart = block.position();
         BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
             const LineMarks marks = MarksOf(line);
-            // One selection per run of marked characters. A run goes on over blanks between its
-            // characters (a colour on a blank does not show), but a suspect run only within its
-            // own field, so that the wavy line never joins two fields.
+            const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
+            const auto select = [&](std::size_t from, std::size_t to,
+                                    const QTextCharFormat& format) {
+                QTextEdit::ExtraSelection selection;
+                selection.cursor = QTextCursor(box_->document());
+                selection.cursor.setPosition(static_cast<int>(lineStart + from));
+                selection.cursor.setPosition(static_cast<int>(lineStart + to + 1),
+                                             QTextCursor::KeepAnchor);
+                selection.format = format;
+                selections.append(selection);
+            };
+            // The colour: one selection per run of marked characters, whatever their mark. A
+            // run goes on over blanks between its characters (a colour on a blank does not
+            // show) and ends only at an unmarked character, so two runs never meet.
             std::size_t i = 0;
             while (i < marks.count) {
-                const CharMark firstMark = marks.marks[i];
-                const bool suspect = firstMark.mark == Mark::Suspect;
                 std::size_t end = i + 1;
-                while (end < marks.count && (marks.marks[end].mark == Mark::Suspect) == suspect &&
-                       (!suspect || end / 2 == i / 2) &&
+                while (end < marks.count && OnlyBlanksBetween(line, marks.marks[end - 1].position,
+                                                              marks.marks[end].position))
+                    ++end;
+                select(marks.marks[i].position, marks.marks[end - 1].position, frameFormat_);
+                i = end;
+            }
+            // The underlines: one selection per run of suspect characters within one field, so
+            // that the wavy line never joins two fields.
+            i = 0;
+            while (i < marks.count) {
+                if (marks.marks[i].mark != Mark::Suspect) {
+                    ++i;
+                    continue;
+                }
+                std::size_t end = i + 1;
+                while (end < marks.count && marks.marks[end].mark == Mark::Suspect &&
+                       end / 2 == i / 2 &&
                        OnlyBlanksBetween(line, marks.marks[end - 1].position,
                                          marks.marks[end].position))
                     ++end;
-                QTextEdit::ExtraSelection selection;
-                selection.cursor = QTextCursor(box_->document());
-                const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
-                selection.cursor.setPosition(static_cast<int>(lineStart + firstMark.position));
-                selection.cursor.setPosition(
-                    static_cast<int>(lineStart + marks.marks[end - 1].position + 1),
-                    QTextCursor::KeepAnchor);
-                selection.format = suspect ? suspectFormat_ : frameFormat_;
-                selections.append(selection);
+                select(marks.marks[i].position, marks.marks[end - 1].position, suspectFormat_);
                 i = end;
             }
         });

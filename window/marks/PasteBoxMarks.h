@@ -9,9 +9,16 @@
 // the characters as received, so "KORVANTEL" and spaces between a field's characters are skipped.
 //
 // Only the lines in view are marked, as the box's extra selections, renewed whenever the text
-// changes or the view moves. Marks are display only: they change no character, no undo step and
-// nothing the decoder sees, and a 10 MB paste costs no more than the few dozen lines on screen
-// (formats kept on every block would give each block a text layout of its own: tens of MB).
+// changes or the view moves. The marks are two layers of selections: the colour, one selection
+// per stretch of a frame's characters, and the wavy underlines, one per unreadable field, which
+// carry no colour of their own. Qt draws a selection that colours text only where no earlier
+// such selection was drawn, over whole pixels: two colour selections that meet, where the
+// characters' edges fall between pixels, would drop the second one whole (colour and underline)
+// as soon as the fields touch (S18A7FBZ, or a frame cut off after a field). So no two colour
+// selections ever meet, and the underlines are decoration only, which Qt always draws. Marks are
+// display only: they change no character, no undo step and nothing the decoder sees, and a 10 MB
+// paste costs no more than the few dozen lines on screen (formats kept on every block would give
+// each block a text layout of its own: tens of MB).
 #pragma once
 
 #include <QObject>
@@ -53,6 +60,10 @@ class PasteBoxMarks : public QObject {
     // The quiet colour of a frame's tag and fields, readable on the paste box's light grey.
     static QColor FrameColour();
 
+    // The colour of the wavy underline of a field that does not read whole, readable on the
+    // paste box's light grey.
+    static QColor SuspectColour();
+
     // Marks the box's lines from now on; lives as long as the box.
     explicit PasteBoxMarks(QPlainTextEdit* box);
 
@@ -64,8 +75,8 @@ class PasteBoxMarks : public QObject {
     void MarkLines(const QTextBlock& first, const QTextBlock& last);
 
     QPlainTextEdit* box_;
-    QTextCharFormat frameFormat_;
-    QTextCharFormat suspectFormat_;
+    QTextCharFormat frameFormat_;    // colour only
+    QTextCharFormat suspectFormat_;  // wavy underline only
     QTimer pending_;
     unsigned long long changes_ = 0;  // edits of the text so far
     struct Marked {

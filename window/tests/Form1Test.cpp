@@ -9,6 +9,8 @@
 #include <QChart>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -22,6 +24,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -104,6 +107,28 @@ class Form1Test : public QObject {
             rows << label + u'=' + QLocale::c().toString(points[i].y(), 'g', 15);
         }
         return ui->Frame1->title() + u' ' + rows.join(u' ');
+    }
+
+    // The labels the chart's value axis draws after a real repaint, lowest value first.
+    QString ValueAxisLabels() const {
+        TelemetryChart& chart = *ui->MSChart1;
+        chart.Flush();
+        QCoreApplication::processEvents();
+        chart.grab();
+        const QAbstractAxis* axis = chart.chart()->axes(Qt::Vertical).at(0);
+        QList<std::pair<qreal, QString>> labels;
+        for (QGraphicsItem* item : chart.scene()->items()) {
+            const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text && text->isVisible() && !text->toPlainText().isEmpty() &&
+                text->toPlainText() != axis->titleText() &&
+                text->sceneBoundingRect().right() <= chart.chart()->plotArea().left())
+                labels.append({-text->sceneBoundingRect().center().y(), text->toPlainText()});
+        }
+        std::sort(labels.begin(), labels.end());
+        QStringList texts;
+        for (const auto& label : labels)
+            texts << label.second;
+        return texts.join(u' ');
     }
 
     // The chart as it must show quantity q of slots 1 .. count: each value as the 15-digit
@@ -435,28 +460,38 @@ class Form1Test : public QObject {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("readouts");
+        QTest::addColumn<QString>("currentAxis");  // the value axis of a battery current plot
         const QLocale german(QLocale::German, QLocale::Germany);
         const QLocale swedish(QLocale::Swedish, QLocale::Sweden);  // minus U+2212, NBSP groups
         QTest::newRow("de 8A 7F B4") << german << "S1 8A 7F B4"
-                                     << "138|-39,22 mA|14,12 V";
+                                     << "138|-39,22 mA|14,12 V"
+                                     << "-44,0 -42,0 -40,0 -38,0 -36,0 -34,0";
         QTest::newRow("sv 8A 7F B4") << swedish << "S1 8A 7F B4"
-                                     << "138|-39,22 mA|14,12 V";
+                                     << "138|-39,22 mA|14,12 V"
+                                     << "-44,0 -42,0 -40,0 -38,0 -36,0 -34,0";
         QTest::newRow("sv lowest") << swedish << "S1"
-                                   << "0|-10000,00 mA|0,00 V";
+                                   << "0|-10000,00 mA|0,00 V"
+                                   << "-11000,0 -10500,0 -10000,0 -9500,0 -9000,0";
         QTest::newRow("sv highest") << swedish << "S1 FF FF FF"
-                                    << "255|10000,00 mA|20,00 V";
+                                    << "255|10000,00 mA|20,00 V"
+                                    << "9000,0 9500,0 10000,0 10500,0 11000,0";
         QTest::newRow("C 01 80") << QLocale::c() << "S1 01 80 01"
-                                 << "1|39.22 mA|0.08 V";
+                                 << "1|39.22 mA|0.08 V"
+                                 << "34.0 36.0 38.0 40.0 42.0 44.0";
     }
 
-    // Readouts under the user's locale: its decimal separator, and nothing else of it.
+    // Readouts and the chart's axis labels under the user's locale: its decimal separator, and
+    // nothing else of it.
     void numberTexts() {
         QFETCH(QLocale, locale);
         QFETCH(QString, frame);
         QFETCH(QString, readouts);
+        QFETCH(QString, currentAxis);
         QLocale::setDefault(locale);
         Paste(frame);
         QCOMPARE(Readouts(*ui), readouts);
+        QTest::mouseClick(ui->Option2, Qt::LeftButton);
+        QCOMPARE(ValueAxisLabels(), currentAxis);
     }
 
     // Before any frame was decoded an option click selects its button and plots nothing.

@@ -40,10 +40,16 @@ class AxisScaleTest : public QObject {
         QTest::addColumn<double>("max");
         QTest::addColumn<int>("ticks");
         constexpr double huge = std::numeric_limits<double>::max();
-        QTest::newRow("all zero") << 0.0 << 0.0 << -1.0 << 1.0 << 5;
+        QTest::newRow("all zero") << 0.0 << 0.0 << 0.0 << 1.0 << 5;
         QTest::newRow("one RSSI") << 138.0 << 138.0 << 120.0 << 160.0 << 5;
         QTest::newRow("one voltage") << 14.1176470588235 << 14.1176470588235 << 12.0 << 16.0 << 5;
-        QTest::newRow("RSSI byte range") << 0.0 << 255.0 << -100.0 << 300.0 << 5;
+        QTest::newRow("RSSI byte range") << 0.0 << 255.0 << 0.0 << 300.0 << 4;
+        QTest::newRow("low RSSI") << 2.0 << 40.0 << 0.0 << 60.0 << 4;
+        QTest::newRow("voltage from an empty field") << 0.0 << 14.1176470588235 << 0.0 << 20.0 << 5;
+        QTest::newRow("one small voltage")
+            << 0.0784313725490196 << 0.0784313725490196 << 0.0 << 1.5 << 4;
+        QTest::newRow("current below zero")
+            << -39.2156862745097 << 4117.64705882353 << -2000.0 << 6000.0 << 5;
         QTest::newRow("current full scale") << -10000.0 << 10000.0 << -20000.0 << 20000.0 << 5;
         QTest::newRow("half steps") << -0.5 << 0.5 << -1.0 << 1.0 << 5;
         QTest::newRow("ends of double") << -huge << huge << -1.0 << 1.0 << 5;

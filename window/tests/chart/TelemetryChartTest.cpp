@@ -135,10 +135,12 @@ class TelemetryChartTest : public QObject {
         QCOMPARE(int{chart_->RowCount()}, int(values.size()));
         QCOMPARE(SeriesValues(*chart_), values);
 
-        // Every value lies inside the y range, with room above and below.
+        // Every value lies inside the y range, with room above and below; values that cannot
+        // be negative get no room below 0.
         const auto* y = qobject_cast<QValueAxis*>(chart_->chart()->axes(Qt::Vertical).at(0));
         const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
-        QVERIFY(y->min() < *low);
+        QVERIFY(y->min() < *low || (*low == 0.0 && y->min() == 0.0));
+        QVERIFY(*low < 0.0 || y->min() >= 0.0);
         QVERIFY(y->max() > *high);
     }
 

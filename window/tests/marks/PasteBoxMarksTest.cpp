@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Utf16View.h"
@@ -41,24 +43,55 @@ QString ToMask(qsizetype size, const PasteBoxMarks::LineMarks& marks) {
 // The same mask read back from the marks the box shows on a stretch of a block, as the operator
 // sees them.
 QString MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, int start, int size) {
-    QString mask(size, u'.');
+    std::vector<bool> coloured(static_cast<std::size_t>(size)), wavy(coloured), other(coloured);
     for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
         const int from = selection.cursor.selectionStart() - block.position();
         const int to = selection.cursor.selectionEnd() - block.position();
-        for (int i = from; i < to; ++i) {
-            if (i < start || i >= start + size)
-                continue;
-            const QTextCharFormat& f = selection.format;
-            const bool coloured = f.foreground().color() == PasteBoxMarks::FrameColour();
-            const bool wavy = f.underlineStyle() == QTextCharFormat::WaveUnderline &&
-                              f.underlineColor() == QColor(Qt::red);
-            // A colour on a blank does not show; a mark may go on over the blanks between the
-            // characters of a frame so as to need fewer ranges.
-            const bool blank = block.text().at(i) == u' ';
-            mask[i - start] = !coloured ? u'?' : wavy ? u's' : blank ? u'.' : u'f';
+        const QTextCharFormat& f = selection.format;
+        const bool colour = f.foreground().color() == PasteBoxMarks::FrameColour();
+        const bool underline = f.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                               f.underlineColor() == PasteBoxMarks::SuspectColour();
+        for (int i = std::max(from, start); i < std::min(to, start + size); ++i) {
+            const auto at = static_cast<std::size_t>(i - start);
+            coloured[at] = coloured[at] || colour;
+            wavy[at] = wavy[at] || underline;
+            other[at] = other[at] || !(colour || underline);
         }
     }
+    QString mask(size, u'.');
+    for (std::size_t i = 0; i < coloured.size(); ++i) {
+        if (!coloured[i] && !wavy[i] && !other[i])
+            continue;
+        // A colour on a blank does not show; a mark may go on over the blanks between the
+        // characters of a frame so as to need fewer ranges.
+        const qsizetype at = static_cast<qsizetype>(i);
+        const bool blank = block.text().at(start + at) == u' ';
+        mask[at] = !coloured[i] || other[i] ? u'?' : wavy[i] ? u's' : blank ? u'.' : u'f';
+    }
     return mask;
+}
+
+// Qt draws a selection that colours text only where no earlier one coloured any pixel, in whole
+// pixels: of two colour selections that meet, the second is lost where the characters' edges
+// fall between pixels. Names the first pair that meets, or gives an empty text.
+QString TouchingColourSelections(const QPlainTextEdit& box) {
+    QList<std::pair<int, int>> ranges;
+    for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
+        if (selection.format.foreground().style() != Qt::NoBrush)
+            ranges.append({selection.cursor.selectionStart(), selection.cursor.selectionEnd()});
+    }
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        for (qsizetype j = i + 1; j < ranges.size(); ++j) {
+            const auto [a, b] = std::pair{ranges[i], ranges[j]};
+            if (a.first <= b.second && b.first <= a.second)
+                return QStringLiteral("%1..%2 meets %3..%4")
+                    .arg(a.first)
+                    .arg(a.second)
+                    .arg(b.first)
+                    .arg(b.second);
+        }
+    }
+    return {};
 }
 
 // A box tall enough to show every line of the tests, on screen.
@@ -94,6 +127,9 @@ const std::vector<MarkCase>& Lines() {
         {"S1 8G 7F B4", "tt ss ff ff"},
         {"s1 0x 7f b4", "tt ss ff ff"},
         {"S1\t8A 7F B4", "ttssf ff f."},
+        // fields that touch their neighbours
+        {"S18A7FBZ", "ttffffss"},
+        {"S1 8A7Z B4", "tt ffss ff"},
         // not frames
         {"XS1 8A 7F B4", "............"},
         {"S2 8A 7F B4", "..........."},
@@ -168,6 +204,7 @@ class PasteBoxMarksTest : public QObject {
                      AsShown(c.mask));
             block = block.next();
         }
+        QCOMPARE(TouchingColourSelections(box), QString());
 
         // Undoing the paste leaves no marks behind.
         box.undo();
