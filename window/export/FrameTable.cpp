@@ -2,7 +2,6 @@
 #include "export/FrameTable.h"
 
 #include <QStringView>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <cstddef>
 
@@ -11,7 +10,6 @@
 #include "RecordStore.h"
 #include "Utf16View.h"
 #include "browser/NumberText.h"
-#include "marks/BlockLines.h"
 
 namespace FrameTable {
 
@@ -38,14 +36,20 @@ QStringList HeaderRow() {
 }  // namespace
 
 QStringList FrameLines(const QTextDocument& pasteBox, int count) {
+    // The text as the decoder was handed it, split where the decoder splits it.
+    const QString raw = pasteBox.toRawText();
+    const std::u16string_view text = Utf16View(raw);
+    const char16_t* const end = text.data() + text.size();
     QStringList lines;
-    for (QTextBlock block = pasteBox.begin(); block.isValid() && lines.size() < count;
-         block = block.next()) {
-        const QString text = block.text();
-        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t) {
-            if (lines.size() < count && Module1::ReadLineHead(line).IsFrame())
-                lines << FromView(line);
-        });
+    for (const char16_t* line = text.data(); line != end && lines.size() < count;) {
+        const char16_t* const lineEnd =
+            Module1::Scan::FindBreak<Module1::Scan::Breaks::CrLfAndSeparators>(line, end);
+        const std::u16string_view whole(line, static_cast<std::size_t>(lineEnd - line));
+        if (Module1::ReadLineHead(whole).IsFrame())
+            lines << FromView(whole);
+        if (lineEnd == end)
+            break;
+        line = lineEnd + (*lineEnd == u'\r' ? 2 : 1);  // past a CR LF pair or a separator
     }
     return lines;
 }

@@ -37,7 +37,8 @@ QString PlainText(const QList<QStringList>& cells);
 QString Html(const QList<QStringList>& cells);
 
 // The lines of the first `count` frames of the document (fewer where it holds fewer), in order,
-// as the decoder reads lines: text blocks, split at U+2028 line separators.
+// split as the decoder splits the document's text: at paragraph and line separators (U+2029,
+// U+2028) and CR LF pairs.
 QStringList FrameLines(const QTextDocument& pasteBox, int count);
 
 // The fields of a frame line that do not read whole, named and quoted as received, joined by
