@@ -28,7 +28,7 @@
 #include "Form1.h"
 #include "PasteBox.h"
 #include "RecordStore.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ class ClipboardTest : public QObject {
   private:
     std::unique_ptr<Form1> form;
     PasteBox* box = nullptr;
-    TelemetryChart* chart = nullptr;
+    TelemetryChartView* chart = nullptr;
     QAction* copyTable = nullptr;
     QAction* copyImage = nullptr;
 
@@ -195,7 +195,7 @@ class ClipboardTest : public QObject {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         box = form->findChild<PasteBox*>(QStringLiteral("Text8"));
-        chart = form->findChild<TelemetryChart*>(QStringLiteral("MSChart1"));
+        chart = form->findChild<TelemetryChartView*>(QStringLiteral("MSChart1"));
         copyTable = form->findChild<QAction*>(QStringLiteral("MenuCopyFramesTable"));
         copyImage = form->findChild<QAction*>(QStringLiteral("MenuCopyChartImage"));
         QVERIFY(box && chart && copyTable && copyImage);
