@@ -18,6 +18,7 @@
 
 #include "BeaconDecoder.h"
 #include "BeaconTexts.h"
+#include "Utf16View.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
 
@@ -38,8 +39,7 @@ std::unique_ptr<QPlainTextEdit> MakeBox(bool marks) {
     QPlainTextEdit* raw = box.get();
     QObject::connect(raw, &QPlainTextEdit::textChanged, raw, [raw] {
         const QString text = raw->document()->toRawText();
-        Module1::DecodeDisplayedText(
-            std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
+        Module1::DecodeDisplayedText(Utf16View(text));
     });
     if (marks)
         new PasteBoxMarks(raw);
