@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "browser/NumberText.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ QList<QString> VoltageTexts(double phase) {
     return texts;
 }
 
-void Plot(TelemetryChart& chart, const QList<QString>& texts, int rows) {
+void Plot(TelemetryChartView& chart, const QList<QString>& texts, int rows) {
     chart.SetQuantity(3);
     chart.SetRowCount(static_cast<std::int16_t>(rows));
     for (int i = 1; i <= rows; ++i) {
@@ -50,7 +50,7 @@ class PaintCounter : public QObject {
 
 // What the event loop does between a plot and the screen: the axes' layout, the scene's
 // update and one paint of the view (asked for here too, so that an unchanged chart paints).
-void Repaint(TelemetryChart& chart) {
+void Repaint(TelemetryChartView& chart) {
     chart.viewport()->update();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -69,7 +69,7 @@ struct ShownChart {
         state.counters["paints"] = benchmark::Counter(static_cast<double>(counter.paints),
                                                       benchmark::Counter::kAvgIterations);
     }
-    TelemetryChart chart;
+    TelemetryChartView chart;
     PaintCounter counter;
 };
 

@@ -25,7 +25,7 @@
 #include "browser/RecordSelector.h"
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
 
@@ -122,7 +122,7 @@ void Form1::CreateControls() {
     frameFont.setBold(true);
     Frame1->setFont(frameFont);
 
-    MSChart1 = Named(new TelemetryChart(Frame1), "MSChart1");
+    MSChart1 = Named(new TelemetryChartView(Frame1), "MSChart1");
     MSChart1->setGeometry(TwipRect(120, 240, 11175, 4095));
     MSChart1->setFont(font());
     MSChart1->setToolTip(QStringLiteral("graphical value"));

@@ -18,7 +18,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class RecordSelector;
-class TelemetryChart;
+class TelemetryChartView;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -31,19 +31,19 @@ class Form1 : public QMainWindow {
   private:
     // The controls, named as they are known throughout the program. These are also their object
     // names, by which tests and tools outside the window find them (findChild).
-    PasteBox* Text8 = nullptr;            // paste box
-    QPushButton* Command1 = nullptr;      // "CLS"
-    QGroupBox* Frame1 = nullptr;          // frame of the chart, captioned with the plotted quantity
-    TelemetryChart* MSChart1 = nullptr;   // chart of one quantity over the frames, inside Frame1
-    QRadioButton* Option1 = nullptr;      // "RSSI:"
-    QRadioButton* Option2 = nullptr;      // "Battery Current:"
-    QRadioButton* Option3 = nullptr;      // "Battery Voltage:"
-    QButtonGroup* OptionGroup = nullptr;  // the three buttons, ids 1 to 3 by quantity
-    QLineEdit* Text1 = nullptr;           // RSSI readout
-    QLineEdit* Text2 = nullptr;           // battery current readout
-    QLineEdit* Text3 = nullptr;           // battery voltage readout
-    QLineEdit* Text4 = nullptr;           // position display
-    RecordSelector* HScroll1 = nullptr;   // record selector
+    PasteBox* Text8 = nullptr;        // paste box
+    QPushButton* Command1 = nullptr;  // "CLS"
+    QGroupBox* Frame1 = nullptr;      // frame of the chart, captioned with the plotted quantity
+    TelemetryChartView* MSChart1 = nullptr;  // chart of one quantity over the frames, inside Frame1
+    QRadioButton* Option1 = nullptr;         // "RSSI:"
+    QRadioButton* Option2 = nullptr;         // "Battery Current:"
+    QRadioButton* Option3 = nullptr;         // "Battery Voltage:"
+    QButtonGroup* OptionGroup = nullptr;     // the three buttons, ids 1 to 3 by quantity
+    QLineEdit* Text1 = nullptr;              // RSSI readout
+    QLineEdit* Text2 = nullptr;              // battery current readout
+    QLineEdit* Text3 = nullptr;              // battery voltage readout
+    QLineEdit* Text4 = nullptr;              // position display
+    RecordSelector* HScroll1 = nullptr;      // record selector
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
     QAction* MenuFileExit = nullptr;

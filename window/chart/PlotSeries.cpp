@@ -9,7 +9,7 @@
 
 #include "RecordStore.h"
 #include "browser/NumberText.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 namespace Module1 {
 
@@ -19,7 +19,7 @@ void PlotSeries(const ChartControls& controls, std::int16_t quantity) {
 
     controls.frame.setTitle(controls.options.button(quantity)->text());
 
-    TelemetryChart& chart = controls.chart;
+    TelemetryChartView& chart = controls.chart;
     chart.SetQuantity(quantity);
     const std::int16_t rows = RecordCount;
     chart.SetRowCount(rows);

@@ -8,13 +8,13 @@
 class QButtonGroup;
 class QGroupBox;
 class QScrollBar;
-class TelemetryChart;
+class TelemetryChartView;
 
 namespace Module1 {
 
 // What a plot touches.
 struct ChartControls {
-    TelemetryChart& chart;        // MSChart1
+    TelemetryChartView& chart;    // MSChart1
     QGroupBox& frame;             // Frame1, captioned with the plotted quantity
     const QButtonGroup& options;  // Option1 .. Option3 by quantity id: their captions
     const QScrollBar& selector;   // HScroll1: the chart marks the row at its position

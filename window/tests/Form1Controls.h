@@ -16,7 +16,7 @@
 #include "Form1.h"
 #include "PasteBox.h"
 #include "browser/RecordSelector.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 class Form1Controls {
     const Form1& form_;
@@ -27,7 +27,7 @@ class Form1Controls {
     PasteBox* const Text8 = Find<PasteBox>("Text8");
     QPushButton* const Command1 = Find<QPushButton>("Command1");
     QGroupBox* const Frame1 = Find<QGroupBox>("Frame1");
-    TelemetryChart* const MSChart1 = Find<TelemetryChart>("MSChart1");
+    TelemetryChartView* const MSChart1 = Find<TelemetryChartView>("MSChart1");
     QRadioButton* const Option1 = Find<QRadioButton>("Option1");
     QRadioButton* const Option2 = Find<QRadioButton>("Option2");
     QRadioButton* const Option3 = Find<QRadioButton>("Option3");

@@ -33,7 +33,7 @@
 #include "PasteBox.h"
 #include "RecordStore.h"
 #include "browser/RecordSelector.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ class Form1Test : public QObject {
 
     // What the chart shows: its frame caption, then "label=value" for every plotted row.
     QString Plot() const {
-        TelemetryChart& chart = *ui->MSChart1;
+        TelemetryChartView& chart = *ui->MSChart1;
         chart.Flush();
         const auto* line = qobject_cast<QLineSeries*>(chart.chart()->series().at(0));
         auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).at(0));

@@ -15,13 +15,13 @@
 #include "RecordStore.h"
 #include "browser/RecordSelector.h"
 #include "chart/PlotSeries.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 class PlotSeriesTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QGroupBox> frame_;
-    TelemetryChart* chart_ = nullptr;
+    TelemetryChartView* chart_ = nullptr;
     std::unique_ptr<QButtonGroup> options_;
     std::unique_ptr<RecordSelector> selector_;
 
@@ -34,7 +34,7 @@ class PlotSeriesTest : public QObject {
   private slots:
     void init() {
         frame_ = std::make_unique<QGroupBox>();
-        chart_ = new TelemetryChart(frame_.get());
+        chart_ = new TelemetryChartView(frame_.get());
         options_ = std::make_unique<QButtonGroup>();
         for (const QuantityDescriptor& quantity : Quantities) {
             options_->addButton(new QRadioButton(quantity.caption.toString(), frame_.get()),

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 #include <QCategoryAxis>
 #include <QGraphicsLayout>
@@ -42,7 +42,7 @@ const QColor NoteColour(0x8a, 0x3b, 0x00);
 
 // The chart is handed to the base class: a chart view made without one makes its own, and gives
 // it up without deleting it when it gets another.
-TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent) {
+TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart, parent) {
     QChart* plot = chart();
     plot->legend()->hide();
     // The chart draws no background of its own: the viewport's white fill is the only fill of
@@ -89,10 +89,10 @@ TelemetryChart::TelemetryChart(QWidget* parent) : QChartView(new QChart, parent)
 
     pending_.setSingleShot(true);
     pending_.setInterval(0);
-    connect(&pending_, &QTimer::timeout, this, &TelemetryChart::Flush);
+    connect(&pending_, &QTimer::timeout, this, &TelemetryChartView::Flush);
 }
 
-void TelemetryChart::SetRowCount(std::int16_t rows) {
+void TelemetryChartView::SetRowCount(std::int16_t rows) {
     locale_ = QLocale();
     const QLocale axisLocale = AxisLocale(locale_);
     if (chart()->locale() != axisLocale)
@@ -101,15 +101,15 @@ void TelemetryChart::SetRowCount(std::int16_t rows) {
     Schedule();
 }
 
-void TelemetryChart::SetRow(std::int16_t row) {
+void TelemetryChartView::SetRow(std::int16_t row) {
     currentRow_ = row;
 }
 
-void TelemetryChart::SetColumn(std::int16_t column) {
+void TelemetryChartView::SetColumn(std::int16_t column) {
     currentColumn_ = column;
 }
 
-void TelemetryChart::SetData(const QString& text) {
+void TelemetryChartView::SetData(const QString& text) {
     if (currentColumn_ != 1 || currentRow_ < 1 || currentRow_ > rows_.size())
         return;
     const double value = NumberText::Read(text, locale_);
@@ -118,36 +118,36 @@ void TelemetryChart::SetData(const QString& text) {
     Schedule();
 }
 
-void TelemetryChart::SetRowLabel(const QString& label) {
+void TelemetryChartView::SetRowLabel(const QString& label) {
     if (currentRow_ < 1 || currentRow_ > rows_.size())
         return;
     rows_[currentRow_ - 1].label = label;
     Schedule();
 }
 
-void TelemetryChart::SetQuantity(int quantity) {
+void TelemetryChartView::SetQuantity(int quantity) {
     quantity_ = quantity;
     Schedule();
 }
 
-void TelemetryChart::SetMarkedRow(int row) {
+void TelemetryChartView::SetMarkedRow(int row) {
     markedRow_ = row;
     if (!pending_.isActive())
         PushMark();
 }
 
-void TelemetryChart::SetFramesFound(qint64 frames) {
+void TelemetryChartView::SetFramesFound(qint64 frames) {
     framesFound_ = frames;
     if (!pending_.isActive())
         PushNote();
 }
 
-void TelemetryChart::Schedule() {
+void TelemetryChartView::Schedule() {
     if (!pending_.isActive())
         pending_.start();
 }
 
-void TelemetryChart::Flush() {
+void TelemetryChartView::Flush() {
     pending_.stop();
     // The same rows of the same quantity again (a keystroke that changed no frame) leave the
     // series and axes as they are: replacing them would only redraw the same picture.
@@ -165,7 +165,7 @@ void TelemetryChart::Flush() {
     PushNote();
 }
 
-void TelemetryChart::PushValues() {
+void TelemetryChartView::PushValues() {
     QList<QPointF> points;
     points.reserve(plotted_.size());
     double low = 0.0;
@@ -200,7 +200,7 @@ void TelemetryChart::PushValues() {
         yAxis_->setTickCount(y.ticks);
 }
 
-void TelemetryChart::PushLabels() {
+void TelemetryChartView::PushLabels() {
     const int rows = static_cast<int>(plotted_.size());
     const int step = AxisScale::LabelStep(rows);
     QStringList labels;
@@ -220,7 +220,7 @@ void TelemetryChart::PushLabels() {
 
 // Qt Charts 6.4 keeps drawing the labels of categories removed from a category axis, so new
 // labels come on a new axis.
-void TelemetryChart::ReplaceXAxis(const QStringList& labels, const QList<double>& positions) {
+void TelemetryChartView::ReplaceXAxis(const QStringList& labels, const QList<double>& positions) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setStartValue(0);
@@ -244,7 +244,7 @@ void TelemetryChart::ReplaceXAxis(const QStringList& labels, const QList<double>
     shownLabelPositions_ = positions;
 }
 
-void TelemetryChart::PushMark() {
+void TelemetryChartView::PushMark() {
     if (markedRow_ >= 1 && markedRow_ <= plotted_.size()) {
         const QPointF at(markedRow_, plotted_[markedRow_ - 1].value);
         if (mark_->count() != 1 || mark_->at(0) != at)  // a mark in place needs no redraw
@@ -254,7 +254,7 @@ void TelemetryChart::PushMark() {
     }
 }
 
-void TelemetryChart::PushNote() {
+void TelemetryChartView::PushNote() {
     const qsizetype rows = plotted_.size();
     if (rows > 0 && framesFound_ > rows) {
         const QString text = QStringLiteral("first %1 of %2 frames").arg(rows).arg(framesFound_);
@@ -268,22 +268,22 @@ void TelemetryChart::PushNote() {
     }
 }
 
-void TelemetryChart::PlaceNote() {
+void TelemetryChartView::PlaceNote() {
     const QRectF area = chart()->plotArea();
     const QRectF box = note_->boundingRect();
     note_->setPos(area.right() - box.width() - 4, area.top() + 2);
 }
 
-QString TelemetryChart::Note() const {
+QString TelemetryChartView::Note() const {
     return note_->isVisible() ? note_->text() : QString();
 }
 
-QString TelemetryChart::RowLabel(int index) const {
+QString TelemetryChartView::RowLabel(int index) const {
     const QString& label = plotted_[index].label;
     return label.isEmpty() ? QString::number(index + 1) : label;
 }
 
-int TelemetryChart::PointAt(QPoint viewportPos) const {
+int TelemetryChartView::PointAt(QPoint viewportPos) const {
     const QPointF at = chart()->mapFromScene(mapToScene(viewportPos));
     int nearest = -1;
     qreal nearestDistance = PointReach;
@@ -299,7 +299,7 @@ int TelemetryChart::PointAt(QPoint viewportPos) const {
     return nearest;
 }
 
-QString TelemetryChart::ToolTipAt(QPoint viewportPos) const {
+QString TelemetryChartView::ToolTipAt(QPoint viewportPos) const {
     const int index = PointAt(viewportPos);
     if (index < 0)
         return toolTip();
@@ -307,7 +307,7 @@ QString TelemetryChart::ToolTipAt(QPoint viewportPos) const {
         RowLabel(index), DescriptorOf(plottedQuantity_).ValueText(plotted_[index].value));
 }
 
-bool TelemetryChart::viewportEvent(QEvent* event) {
+bool TelemetryChartView::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QChartView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The telemetry chart: a data grid of rows, columns and row labels, drawn as one line with point
-// markers over the frame numbers. It is driven through five operations (row count, current row,
-// current column, data of the current cell as number text, label of the current row); only
-// column 1 is drawn, other columns are accepted and ignored, and writes to a row outside
-// 1 .. row count go nowhere.
+// The telemetry chart, a chart view (the widget that shows a QChart of its own): a data grid of
+// rows, columns and row labels, drawn as one line with point markers over the frame numbers. It
+// is driven through five operations (row count, current row, current column, data of the current
+// cell as number text, label of the current row); only column 1 is drawn, other columns are
+// accepted and ignored, and writes to a row outside 1 .. row count go nowhere.
 //
 // The five operations only fill a buffer. The buffer reaches Qt Charts in one go, either when
 // Flush() is called (the plotting routine calls it after its last row) or, failing that, from a
@@ -31,11 +31,11 @@ class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
 
-class TelemetryChart : public QChartView {
+class TelemetryChartView : public QChartView {
     Q_OBJECT
 
   public:
-    explicit TelemetryChart(QWidget* parent = nullptr);
+    explicit TelemetryChartView(QWidget* parent = nullptr);
 
     // The five grid operations.
     void SetRowCount(std::int16_t rows);  // also takes the locale the next data texts are in

@@ -18,13 +18,13 @@
 #include <utility>
 
 #include "browser/NumberText.h"
-#include "chart/TelemetryChart.h"
+#include "chart/TelemetryChartView.h"
 
 namespace {
 
 // One plot as the plotting routine makes it: the row count, then per row the current row,
 // column 1, the value as general number text and the label i.
-void Plot(TelemetryChart& chart, const QList<double>& values, bool flush = true) {
+void Plot(TelemetryChartView& chart, const QList<double>& values, bool flush = true) {
     chart.SetRowCount(static_cast<std::int16_t>(values.size()));
     for (qsizetype i = 0; i < values.size(); ++i) {
         chart.SetRow(static_cast<std::int16_t>(i + 1));
@@ -43,15 +43,15 @@ QList<double> Ramp(int rows, double start = 100.0, double step = 1.5) {
     return values;
 }
 
-QLineSeries* Line(TelemetryChart& chart) {
+QLineSeries* Line(TelemetryChartView& chart) {
     return qobject_cast<QLineSeries*>(chart.chart()->series().at(0));
 }
 
-QScatterSeries* Mark(TelemetryChart& chart) {
+QScatterSeries* Mark(TelemetryChartView& chart) {
     return qobject_cast<QScatterSeries*>(chart.chart()->series().at(1));
 }
 
-QList<double> SeriesValues(TelemetryChart& chart) {
+QList<double> SeriesValues(TelemetryChartView& chart) {
     QList<double> values;
     const QList<QPointF> points = Line(chart)->points();
     for (qsizetype i = 0; i < points.size(); ++i) {
@@ -63,7 +63,7 @@ QList<double> SeriesValues(TelemetryChart& chart) {
 }
 
 // The texts the bottom axis draws after a real repaint.
-QStringList DrawnFrameLabels(TelemetryChart& chart) {
+QStringList DrawnFrameLabels(TelemetryChartView& chart) {
     // What the event loop does before a paint: the axes' layout and deferred deletions.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -88,7 +88,7 @@ QStringList Sorted(QStringList list) {
 }
 
 // Viewport position of the plotted point of this row.
-QPoint PointOfRow(TelemetryChart& chart, int row) {
+QPoint PointOfRow(TelemetryChartView& chart, int row) {
     const QPointF point = Line(chart)->at(row - 1);
     const QPointF inChart = chart.chart()->mapToPosition(point, Line(chart));
     return chart.mapFromScene(chart.chart()->mapToScene(inChart));
@@ -96,15 +96,15 @@ QPoint PointOfRow(TelemetryChart& chart, int row) {
 
 }  // namespace
 
-class TelemetryChartTest : public QObject {
+class TelemetryChartViewTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TelemetryChart> chart_;
+    std::unique_ptr<TelemetryChartView> chart_;
 
   private slots:
     void init() {
-        chart_ = std::make_unique<TelemetryChart>();
+        chart_ = std::make_unique<TelemetryChartView>();
         chart_->setToolTip(QStringLiteral("graphical value"));
         chart_->resize(745, 273);
         chart_->show();
@@ -311,5 +311,5 @@ class TelemetryChartTest : public QObject {
     }
 };
 
-QTEST_MAIN(TelemetryChartTest)
-#include "TelemetryChartTest.moc"
+QTEST_MAIN(TelemetryChartViewTest)
+#include "TelemetryChartViewTest.moc"
