@@ -111,7 +111,7 @@ class Form1Test : public QObject {
 
     // The labels the chart's value axis draws after a real repaint, lowest value first.
     QString ValueAxisLabels() const {
-        TelemetryChart& chart = *ui->MSChart1;
+        TelemetryChartView& chart = *ui->MSChart1;
         chart.Flush();
         QCoreApplication::processEvents();
         chart.grab();
