@@ -14,8 +14,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fontconfig
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
-    # screenshots and checks of the real program
-    xvfb xauth x11-apps imagemagick strace xdotool xclip
+    # screenshots and checks of the real program; a platform theme for the dark-scheme picture
+    xvfb xauth x11-apps imagemagick strace xdotool xclip qt6ct
     # the Debian package: shlibdeps, validators, window check; the icon renderer
     dpkg-dev desktop-file-utils appstream x11-utils librsvg2-bin
 )

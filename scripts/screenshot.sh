@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Starts the window on a virtual X display, pastes a dozen sample frames into it as a user
-# would (clipboard, then Ctrl+V) and saves a PNG of the window:
-#   scripts/screenshot.sh [OUTPUT.png [BUILD-FOLDER]]   (defaults: docs/screenshot.png, build)
+# Starts the window on a virtual X display, pastes beacon text into it as a user would
+# (clipboard, then Ctrl+V) and saves PNGs of it into a folder:
+#   screenshot.png       a dozen sample frames, two of them garbled
+#   screenshot-marks.png the paste box, enlarged: a frame with an unreadable field, then frames
+#                        whose fields touch their neighbours or are missing, as CW decoders
+#                        write them when they drop spaces
+#   screenshot-dark.png  the sample under a dark colour scheme, given to Qt as desktops give it:
+#                        the qt6ct platform theme with its "darker" colours (the program itself
+#                        has no settings; the scheme lives in a throw-away config folder)
+#
+#   scripts/screenshot.sh [FOLDER [BUILD-FOLDER]]   (defaults: docs, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-output=$(realpath -m "${1:-docs/screenshot.png}")
-folder=${2:-build}
+folder=$(realpath -m "${1:-docs}")
+build=${2:-build}
 bash scripts/install-deps.sh
-bash scripts/build.sh "$folder"
-mkdir -p "$(dirname "$output")"
+bash scripts/build.sh "$build"
+mkdir -p "$folder"
 
-sample=$(mktemp)
-trap 'rm -f "$sample"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 {
     printf 'CQ CQ DE QX9ZT\r\n'
     for i in $(seq 1 12); do
@@ -25,19 +33,44 @@ trap 'rm -f "$sample"' EXIT
         esac
         [[ $i == 6 ]] && printf 'KORVAN TEL EE T 5NN\r\n'
     done
-} >"$sample"
+} >"$work/sample"
+printf '%s\r\n' 'KORVANTEL S1 8A 7F BZ' 'KORVANTEL S18A7FBZ' 'KORVANTEL S1 8A 7FBZ' \
+    'KORVANTEL S1 8A7Z B4' 'KORVANTEL S18Z7FB4' 'KORVANTEL S1 8A 7F' 'KORVANTEL S1' >"$work/marks"
 
-xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -s "$sample" "$output" "$folder" <<'SCRIPT'
+mkdir -p "$work/config/qt6ct"
+cat >"$work/config/qt6ct/qt6ct.conf" <<CONF
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+CONF
+
+# shoot SAMPLE OUTPUT [VARIABLE=VALUE ...]: the window after a paste of SAMPLE (and the keys in
+# AFTER_PASTE, if given among the variables).
+shoot() {
+    local sample=$1 output=$2
+    shift 2
+    xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+        env "$@" bash -s "$sample" "$output" "$build" <<'SCRIPT'
 set -euo pipefail
-sample=$1 output=$2 folder=$3
-"$folder/window/korvantel-decoder" &
+sample=$1 output=$2 build=$3
+"$build/window/korvantel-decoder" &
 program=$!
 trap 'kill "$program" 2>/dev/null || true' EXIT
 window=$(timeout 20 xdotool search --sync --name 'KORVANTEL CW Beacon Telemetry Decoder' | head -n 1)
 xdotool windowfocus --sync "$window"
 xclip -selection clipboard -i "$sample"
 xdotool key --window "$window" --clearmodifiers ctrl+v
+[[ -z ${AFTER_PASTE:-} ]] || xdotool key --window "$window" --clearmodifiers "$AFTER_PASTE"
 sleep 1
 import -window "$window" "$output"
 SCRIPT
-echo "Saved $output"
+}
+
+shoot "$work/sample" "$folder/screenshot.png"
+shoot "$work/marks" "$work/marks.png" AFTER_PASTE=ctrl+Home
+# The menu bar and the paste box: the top 155 pixels of the window, twice as large.
+convert "$work/marks.png" -crop 776x155+0+0 +repage -scale 200% "$folder/screenshot-marks.png"
+shoot "$work/sample" "$folder/screenshot-dark.png" \
+    QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config"
+echo "Saved $folder/screenshot.png, screenshot-marks.png and screenshot-dark.png"
