@@ -16,6 +16,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
     # screenshots and checks of the real program; a platform theme for the dark-scheme picture
     xvfb xauth x11-apps imagemagick strace xdotool xclip qt6ct
+    # real CW-decoder text for the test samples (scripts/cw-decoder-text.sh)
+    ebook2cw sox multimon-ng
     # the Debian package: shlibdeps, validators, window check; the icon renderer
     dpkg-dev desktop-file-utils appstream x11-utils librsvg2-bin
 )
