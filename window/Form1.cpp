@@ -28,7 +28,9 @@
 #include "chart/TelemetryChartView.h"
 #include "export/CopyActions.h"
 #include "marks/FrameToolTip.h"
+#include "marks/FrameCounts.h"
 #include "marks/PasteBoxMarks.h"
+#include "repair/RepairActions.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ void Form1::CreateControls() {
     Text8->setPalette(pastePalette);
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
-    new PasteBoxMarks(Text8);
+    marks_ = new PasteBoxMarks(Text8);
     FrameToolTip::Install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.
@@ -131,6 +133,8 @@ void Form1::CreateControls() {
     MSChart1->setFocusPolicy(Qt::NoFocus);  // nothing on it answers keys
     // The frames as a table and the chart as a picture, out through the clipboard.
     copyActions_ = new CopyActions(Text8, MSChart1, this);
+    // Repairs of a garbled copy, in the paste box's context menu.
+    new RepairActions(Text8, copyActions_, this);
 
     auto option = [client](const char* name, QStringView caption, QRect place) {
         auto* button = Named(new QRadioButton(caption.toString(), client), name);
@@ -178,6 +182,7 @@ void Form1::CreateControls() {
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
     // Every click plots, also one on the button already selected.
     connect(OptionGroup, &QButtonGroup::idClicked, this, &Form1::Option_Click);
+    connect(MSChart1, &TelemetryChartView::PointClicked, this, &Form1::MSChart1_PointClicked);
 }
 
 void Form1::CreateMenus() {
@@ -222,6 +227,28 @@ void Form1::RunAfterDecodeSteps() {
     // RSSI whichever button is selected; the selection stays as it is.
     Module1::PlotSeries(ChartParts(), Module1::QuantityRssi);
     copyActions_->AfterDecode();
+    // The highlight follows the frame at the selector's position; the box does not scroll
+    // away from where the operator types.
+    ShowFrameLine(HScroll1->value(), false);
+}
+
+void Form1::ShowFrameLine(int frame, bool reveal) {
+    const FrameCounts::Line line =
+        frame >= 1 && frame <= Module1::RecordCount
+            ? FrameCounts::Of(*Text8->document()).LineOfFrame(frame)
+            : FrameCounts::Line{};
+    if (!line.block.isValid()) {
+        marks_->SetHighlightedLine(0, 0);
+        return;
+    }
+    const int start = line.block.position() + line.offset;
+    marks_->SetHighlightedLine(start, line.length);
+    if (reveal)
+        Text8->Reveal(start);
+}
+
+void Form1::MSChart1_PointClicked(int row) {
+    ShowFrameLine(row, true);
 }
 
 void Form1::Option_Click(int quantity) {
@@ -260,11 +287,17 @@ void Form1::HScroll1_Change() {
     if (position > 0)
         Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(position));
     MSChart1->SetMarkedRow(position);
+    // A move by hand (mouse or keys) also brings the frame's line into view; the refresh's own
+    // move leaves that to the end of the after-decode steps.
+    if (!refreshing_)
+        ShowFrameLine(position, true);
 }
 
 void Form1::RefreshRecordBrowser() {
     HScroll1->setEnabled(true);
     Text4->setText(PositionText());
+    refreshing_ = true;
     HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
+    refreshing_ = false;
     Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(HScroll1->value()));
 }

@@ -11,6 +11,7 @@
 
 class CopyActions;
 class PasteBox;
+class PasteBoxMarks;
 class QAction;
 class QButtonGroup;
 class QGroupBox;
@@ -62,6 +63,13 @@ class Form1 : public QMainWindow {
     void MenuFileExit_Click();
     void HScroll1_Change();
     void Option_Click(int quantity);
+    // A click on a point of the chart: highlights and reveals that frame's line.
+    void MSChart1_PointClicked(int row);
+
+    // Highlights the line of frame n in the paste box (no highlight where the text holds no
+    // such frame) and, with `reveal`, scrolls the box to it. Neither the selector nor the text
+    // changes.
+    void ShowFrameLine(int frame, bool reveal);
 
     // The record browser after a decode: enable the selector, show the position, fit the
     // selector's range to the frames found and show the record at its position.
@@ -76,4 +84,6 @@ class Form1 : public QMainWindow {
     void showEvent(QShowEvent* event) override;
     bool shown_ = false;
     CopyActions* copyActions_ = nullptr;  // the clipboard entries of the context menus
+    PasteBoxMarks* marks_ = nullptr;      // the paste box's marks and frame line highlight
+    bool refreshing_ = false;             // the after-decode refresh moves the selector
 };

@@ -17,6 +17,13 @@ class PasteBox : public QPlainTextEdit {
     // background.
     void KeepTextAbove(const QWidget& control);
 
+    // Scrolls the box so that the line holding the document position is in view, one line
+    // below the top, unless it is in view already. The text cursor stays where it is.
+    void Reveal(int position);
+
+    // True when the document position is within the lines the box shows.
+    bool InView(int position) const;
+
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

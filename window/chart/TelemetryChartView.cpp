@@ -6,6 +6,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QHelpEvent>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -308,6 +309,14 @@ QString TelemetryChartView::ToolTipAt(QPoint viewportPos) const {
 }
 
 bool TelemetryChartView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const int index = PointAt(mouse->position().toPoint());
+            if (index >= 0)
+                emit PointClicked(index + 1);
+        }
+    }
     if (event->type() != QEvent::ToolTip)
         return QChartView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);

@@ -15,7 +15,8 @@
 // Beside the grid, for the operator: the y axis title and value style of the quantity plotted
 // (SetQuantity), a mark on one row that follows the record selector (SetMarkedRow), a note when
 // the text held more frames than rows (SetFramesFound), and a tooltip naming the point under the
-// mouse ("#5: 14.12 V"); elsewhere the widget's own tooltip shows.
+// mouse ("#5: 14.12 V"); elsewhere the widget's own tooltip shows. A click on a point names
+// its row (PointClicked).
 #pragma once
 
 #include <QChartView>
@@ -65,6 +66,10 @@ class TelemetryChartView : public QChartView {
 
     // The note's text, empty while no note is shown.
     QString Note() const;
+
+  signals:
+    // A click on the point of this row (1 .. row count).
+    void PointClicked(int row);
 
   protected:
     bool viewportEvent(QEvent* event) override;

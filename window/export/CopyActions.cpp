@@ -74,11 +74,12 @@ void CopyActions::CopyImage() {
     QGuiApplication::clipboard()->setMimeData(ImageData(*chart_));
 }
 
-QMenu* CopyActions::PasteBoxMenu() {
+QMenu* CopyActions::PasteBoxMenu(int position) {
     QMenu* menu = pasteBox_->createStandardContextMenu();
     menu->addSeparator();
     menu->addAction(copyTable_);
     menu->addAction(copyImage_);
+    emit PasteBoxMenuOpening(menu, position);
     return menu;
 }
 
@@ -96,9 +97,16 @@ void CopyActions::PopUp(QMenu* menu, QPoint globalPos) {
 
 bool CopyActions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu) {
-        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const QPoint at = menuEvent->globalPos();
         if (watched == pasteBox_ || watched == pasteBox_->viewport()) {
-            PopUp(PasteBoxMenu(), at);
+            // The mouse's menu is about the text under it, the keyboard's about the text cursor.
+            const int position =
+                menuEvent->reason() == QContextMenuEvent::Mouse
+                    ? pasteBox_->cursorForPosition(pasteBox_->viewport()->mapFromGlobal(at))
+                          .position()
+                    : pasteBox_->textCursor().position();
+            PopUp(PasteBoxMenu(position), at);
             return true;
         }
         if (watched == chart_->viewport()) {
@@ -110,7 +118,8 @@ bool CopyActions::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
             const QRect cursor = pasteBox_->cursorRect();
-            PopUp(PasteBoxMenu(), pasteBox_->viewport()->mapToGlobal(cursor.center()));
+            PopUp(PasteBoxMenu(pasteBox_->textCursor().position()),
+                  pasteBox_->viewport()->mapToGlobal(cursor.center()));
             return true;
         }
     }

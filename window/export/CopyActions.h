@@ -36,6 +36,12 @@ class CopyActions : public QObject {
     static QMimeData* TableData(const QPlainTextEdit& pasteBox);
     static QMimeData* ImageData(QChartView& chart);
 
+  signals:
+    // The paste box's context menu is about to open, with its standard entries and these; other
+    // parts may add entries. `position` is the document position the menu is about: under the
+    // mouse, or the text cursor's when the keyboard opened the menu.
+    void PasteBoxMenuOpening(QMenu* menu, int position);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,7 +50,7 @@ class CopyActions : public QObject {
     void CopyImage();
     // Shows a context menu at a global position; it deletes itself when it closes.
     void PopUp(QMenu* menu, QPoint globalPos);
-    QMenu* PasteBoxMenu();
+    QMenu* PasteBoxMenu(int position);
     QMenu* ChartMenu();
 
     QPlainTextEdit* pasteBox_;

@@ -15,6 +15,53 @@
 #include "RecordStore.h"
 #include "Utf16View.h"
 #include "marks/BlockLines.h"
+#include "marks/FrameCounts.h"
+#include "marks/FrameGroups.h"
+
+namespace {
+
+QString FromView(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, bool lineIsFrame) {
+    // The group under the position; on a line that is no frame, anywhere off a group, its
+    // first group.
+    FrameGroups::Group shown;
+    bool any = false;
+    FrameGroups::ForEach(
+        line,
+        [&](const FrameGroups::Group& group) {
+            if (group.BeginsLine())
+                return true;
+            if (at >= group.start && at < group.end) {
+                shown = group;
+                any = true;
+                return false;
+            }
+            if (!any && !lineIsFrame) {
+                shown = group;
+                any = true;
+            }
+            return group.start <= at;
+        });
+    if (!any)
+        return {};
+    const QString quoted = FromView(FrameGroups::QuotedStart(line, shown));
+    if (lineIsFrame) {
+        return QStringLiteral(
+                   "not counted: a line holds one frame, the one it starts with; this group "
+                   "comes after \"%1\"\n(context menu: \"Put each frame on its own line\")")
+            .arg(quoted);
+    }
+    return QStringLiteral(
+               "not counted: a frame line starts with S1; this one starts with \"%1\"\n"
+               "(context menu: \"Remove the garbled start of this line\")")
+        .arg(quoted);
+}
 
 FrameToolTip* FrameToolTip::Install(QPlainTextEdit* box) {
     return new FrameToolTip(box);
@@ -30,11 +77,13 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
         return {};
     const QString blockText = block.text();
     const std::u16string_view text = Utf16View(blockText);
+    QString nearMissTip;
 
     // The line of the block that holds the position, and the frames on lines before it.
     const auto inBlock = static_cast<std::size_t>(position - block.position());
     std::int64_t framesBefore = 0;
     Module1::LineHead head;
+    std::u16string_view hovered;
     bool found = false;
     BlockLines::ForEach(text, [&](std::u16string_view line, std::size_t offset) {
         if (found)
@@ -42,16 +91,21 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
         const Module1::LineHead lineHead = Module1::ReadLineHead(line);
         if (inBlock <= offset + line.size()) {
             head = lineHead;
+            hovered = line;
             found = true;
+            const QString nearMiss = NearMissText(line, inBlock - offset, head.IsFrame());
+            if (!nearMiss.isEmpty())
+                nearMissTip = nearMiss;
         } else if (lineHead.IsFrame()) {
             ++framesBefore;
         }
     });
+    if (!nearMissTip.isEmpty())
+        return nearMissTip;
     if (!head.IsFrame())
         return {};
 
-    for (QTextBlock earlier = block.previous(); earlier.isValid(); earlier = earlier.previous())
-        framesBefore += BlockLines::FramesIn(earlier);
+    framesBefore += FrameCounts::Of(document).FramesBefore(block);
     const std::int64_t frame = framesBefore + 1;
     if (frame > Module1::RecordSlots) {
         return QStringLiteral("frame %1, not stored (store holds %2)")

@@ -3,6 +3,8 @@
 // The tooltip of a frame line in the paste box: resting the mouse on a line that the decoder
 // takes as a frame shows the frame's slot and decoded values, "#7: RSSI 138, -39.22 mA,
 // 14.12 V". A frame beyond the store's last slot shows its number and that it is not stored.
+// A frame group that does not count (a near miss: after a garbled start, or after the line's
+// frame) says why: `not counted: a frame line starts with S1; this one starts with "XORVANTEL"`.
 // Other lines show no tooltip.
 //
 // Frames are counted from the start of the whole text, as the decoder counts them.
@@ -10,6 +12,8 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
+#include <string_view>
 
 class QPlainTextEdit;
 class QPoint;
@@ -25,6 +29,11 @@ class FrameToolTip : public QObject {
     // The tooltip of the line that holds the document position, or an empty text for a line
     // that is not a frame.
     static QString TextAt(const QTextDocument& document, int position);
+
+    // Why a frame group of a line under a position of it does not count, or an empty text where
+    // the position has no near miss (see FrameGroups.h): over a group that does not begin the
+    // line, or anywhere on a line that is no frame but holds a group.
+    static QString NearMissText(std::u16string_view line, std::size_t at, bool lineIsFrame);
 
     // The tooltip at a point of the box's viewport; empty off the text and on other lines.
     static QString TextAtPoint(const QPlainTextEdit& box, const QPoint& viewportPoint);

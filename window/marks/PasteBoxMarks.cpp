@@ -9,6 +9,7 @@
 #include "BeaconLine.h"
 #include "Utf16View.h"
 #include "marks/BlockLines.h"
+#include "marks/FrameGroups.h"
 
 namespace {
 
@@ -56,10 +57,22 @@ QColor PasteBoxMarks::SuspectColour() {
     return QColor(192, 0, 0);
 }
 
+QColor PasteBoxMarks::NearMissColour() {
+    return QColor(138, 59, 0);
+}
+
+QColor PasteBoxMarks::HighlightColour() {
+    return QColor(222, 230, 240);
+}
+
 PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     frameFormat_.setForeground(FrameColour());
     suspectFormat_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     suspectFormat_.setUnderlineColor(SuspectColour());
+    nearMissFormat_.setUnderlineStyle(QTextCharFormat::DotLine);
+    nearMissFormat_.setUnderlineColor(NearMissColour());
+    highlightFormat_.setBackground(HighlightColour());
+    highlightFormat_.setProperty(QTextFormat::FullWidthSelection, true);
 
     pending_.setSingleShot(true);
     pending_.setInterval(0);
@@ -75,19 +88,46 @@ PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     connect(box, &QPlainTextEdit::updateRequest, this, schedule);
 }
 
+void PasteBoxMarks::SetHighlightedLine(int start, int length) {
+    const bool had = highlight_.hasSelection();
+    if (length > 0) {
+        if (had && highlight_.selectionStart() == start && highlight_.selectionEnd() == start + length)
+            return;
+        highlight_ = QTextCursor(box_->document());
+        highlight_.setPosition(start);
+        highlight_.setPosition(start + length, QTextCursor::KeepAnchor);
+    } else {
+        if (!had)
+            return;
+        highlight_ = QTextCursor();
+    }
+    ++highlights_;
+    if (!pending_.isActive())
+        pending_.start();
+}
+
 void PasteBoxMarks::Refresh() {
-    const QTextBlock first = box_->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock last =
-        box_->cursorForPosition(QPoint(0, std::max(0, box_->viewport()->height() - 1))).block();
-    const Marked now{changes_, first.blockNumber(), last.blockNumber()};
+    const QTextCursor top = box_->cursorForPosition(QPoint(0, 0));
+    const QTextCursor bottom = box_->cursorForPosition(
+        QPoint(box_->viewport()->width() - 1, std::max(0, box_->viewport()->height() - 1)));
+    const QTextBlock first = top.block();
+    const QTextBlock last = bottom.block();
+    const Marked now{changes_, highlights_, first.blockNumber(), last.blockNumber()};
     if (now == marked_)
         return;
     marked_ = now;
-    MarkLines(first, last);
+    MarkLines(first, last, top.position(), bottom.position());
 }
 
-void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last) {
+void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, int viewStart,
+                              int viewEnd) {
     QList<QTextEdit::ExtraSelection> selections;
+    if (highlight_.hasSelection()) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = highlight_;
+        selection.format = highlightFormat_;
+        selections.append(selection);
+    }
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
@@ -133,6 +173,20 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last) {
                 select(marks.marks[i].position, marks.marks[end - 1].position, suspectFormat_);
                 i = end;
             }
+            // The groups that do not count, as far as the view reaches.
+            const auto viewLimit = static_cast<std::size_t>(viewEnd) + 1;
+            const std::size_t limit = viewLimit >= lineStart + line.size() ? line.size()
+                                      : viewLimit > lineStart             ? viewLimit - lineStart
+                                                                          : 0;
+            FrameGroups::ForEach(
+                line,
+                [&](const FrameGroups::Group& group) {
+                    if (!group.BeginsLine() &&
+                        lineStart + group.end > static_cast<std::size_t>(viewStart))
+                        select(group.tag, group.end - 1, nearMissFormat_);
+                    return true;
+                },
+                limit);
         });
         if (block == last)
             break;

@@ -2,14 +2,19 @@
 //
 // Marks in the paste box what the decoder makes of each line: the tag and the three fields of a
 // frame stand out in a quiet colour, and a field that the hex reader cannot read whole (empty,
-// short, or not two hex digits) gets a wavy red underline. Other lines are left as they are.
+// short, or not two hex digits) gets a wavy red underline. A frame group that does not count,
+// after a garbled start or after the line's frame (FrameGroups.h), gets a dotted underline.
+// Other characters are left as they are. One line, that of the frame the record selector
+// points at, may be highlighted with a quiet background across the box's width.
 //
 // A line is what the decoder reads as one: a text block, or a piece of one between U+2028 line
 // separators. The marks come from Module1::ReadLineHead, the decoder's own classifier, and sit on
 // the characters as received, so "KORVANTEL" and spaces between a field's characters are skipped.
 //
 // Only the lines in view are marked, as the box's extra selections, renewed whenever the text
-// changes or the view moves. The marks are two layers of selections: the colour, one selection
+// changes or the view moves (on a long line, only its groups up to the view's end are looked
+// for). The highlight comes first: a background drawn after a colour would hide the colour. The
+// marks are two layers of selections: the colour, one selection
 // per stretch of a frame's characters, and the wavy underlines, one per unreadable field, which
 // carry no colour of their own. Qt draws a selection that colours text only where no earlier
 // such selection was drawn, over whole pixels: two colour selections that meet, where the
@@ -23,6 +28,7 @@
 
 #include <QObject>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTimer>
 #include <array>
 #include <cstddef>
@@ -64,6 +70,18 @@ class PasteBoxMarks : public QObject {
     // paste box's light grey.
     static QColor SuspectColour();
 
+    // The colour of the dotted underline of a frame group that does not count (a near miss,
+    // FrameGroups.h), readable on the paste box's light grey.
+    static QColor NearMissColour();
+
+    // The quiet background of the line of the frame that the record selector (or a click on
+    // the chart) points at.
+    static QColor HighlightColour();
+
+    // Highlights the characters from `start` on, `length` of them, across the box's width; a
+    // length of 0 removes the highlight. The highlight moves with the text as it is edited.
+    void SetHighlightedLine(int start, int length);
+
     // Marks the box's lines from now on; lives as long as the box.
     explicit PasteBoxMarks(QPlainTextEdit* box);
 
@@ -72,15 +90,20 @@ class PasteBoxMarks : public QObject {
     // the event loop: the box announces changes while it lays out and paints, when its
     // selections must not be replaced.
     void Refresh();
-    void MarkLines(const QTextBlock& first, const QTextBlock& last);
+    void MarkLines(const QTextBlock& first, const QTextBlock& last, int viewStart, int viewEnd);
 
     QPlainTextEdit* box_;
     QTextCharFormat frameFormat_;    // colour only
     QTextCharFormat suspectFormat_;  // wavy underline only
+    QTextCharFormat nearMissFormat_;  // dotted underline only
+    QTextCharFormat highlightFormat_;  // background only, the box's width
+    QTextCursor highlight_;           // the highlighted line, when it has a selection
+    unsigned long long highlights_ = 0;  // changes of the highlight so far
     QTimer pending_;
     unsigned long long changes_ = 0;  // edits of the text so far
     struct Marked {
         unsigned long long changes = ~0ULL;
+        unsigned long long highlights = ~0ULL;
         int first = -1;
         int last = -1;
         bool operator==(const Marked&) const = default;

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "marks/FrameCounts.h"
+
+#include <QTextDocument>
+#include <algorithm>
+
+#include "BeaconLine.h"
+#include "Utf16View.h"
+#include "marks/BlockLines.h"
+
+FrameCounts& FrameCounts::Of(const QTextDocument& document) {
+    if (auto* counts = document.findChild<FrameCounts*>(QString(), Qt::FindDirectChildrenOnly))
+        return *counts;
+    // The counts belong to the document as its layout does: made for a const look-up, they
+    // change nothing the document shows.
+    return *new FrameCounts(const_cast<QTextDocument*>(&document));
+}
+
+FrameCounts::FrameCounts(QTextDocument* document)
+    : QObject(document),
+      document_(document),
+      counts_(static_cast<std::size_t>(document->blockCount()), -1) {
+    connect(document, &QTextDocument::contentsChange, this, &FrameCounts::Changed);
+}
+
+void FrameCounts::Changed(int position, int removed, int added) {
+    // The blocks from the one holding `position` to the one holding its end after the edit
+    // replace as many blocks before it, plus those it removed; the blocks around them keep
+    // their counts.
+    const int blocks = document_->blockCount();
+    const int oldBlocks = static_cast<int>(counts_.size());
+    const int first = std::max(0, document_->findBlock(position).blockNumber());
+    QTextBlock lastNew = document_->findBlock(position + added);
+    const int lastNewNumber = lastNew.isValid() ? lastNew.blockNumber() : blocks - 1;
+    const int newSpan = std::max(1, lastNewNumber - first + 1);
+    const int oldSpan = newSpan + oldBlocks - blocks;
+    (void)removed;
+    if (oldSpan < 1 || first + oldSpan > oldBlocks) {
+        counts_.assign(static_cast<std::size_t>(blocks), -1);  // not as expected: count anew
+        return;
+    }
+    const auto at = counts_.begin() + first;
+    counts_.erase(at, at + oldSpan);
+    counts_.insert(counts_.begin() + first, static_cast<std::size_t>(newSpan), -1);
+}
+
+int FrameCounts::CountAt(int blockNumber) {
+    if (counts_.size() != static_cast<std::size_t>(document_->blockCount()))
+        counts_.assign(static_cast<std::size_t>(document_->blockCount()), -1);
+    int& count = counts_[static_cast<std::size_t>(blockNumber)];
+    if (count < 0)
+        count = BlockLines::FramesIn(document_->findBlockByNumber(blockNumber));
+    return count;
+}
+
+std::int64_t FrameCounts::FramesBefore(const QTextBlock& block) {
+    const int number = block.blockNumber();
+    if (counts_.size() != static_cast<std::size_t>(document_->blockCount()))
+        counts_.assign(static_cast<std::size_t>(document_->blockCount()), -1);
+    std::int64_t frames = 0;
+    QTextBlock walk;      // the next block to count, when walkNumber is its number
+    int walkNumber = -1;
+    for (int b = 0; b < number; ++b) {
+        int& count = counts_[static_cast<std::size_t>(b)];
+        if (count < 0) {
+            if (walkNumber != b)
+                walk = document_->findBlockByNumber(b);
+            count = BlockLines::FramesIn(walk);
+            walk = walk.next();
+            walkNumber = b + 1;
+        }
+        frames += count;
+    }
+    return frames;
+}
+
+FrameCounts::Line FrameCounts::LineOfFrame(std::int64_t n) {
+    if (n < 1)
+        return {};
+    const int blocks = document_->blockCount();
+    std::int64_t before = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const int count = CountAt(b);
+        if (before + count < n) {
+            before += count;
+            continue;
+        }
+        const QTextBlock block = document_->findBlockByNumber(b);
+        const QString text = block.text();
+        Line found;
+        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
+            if (found.block.isValid() || !Module1::ReadLineHead(line).IsFrame())
+                return;
+            if (++before == n)
+                found = {block, static_cast<int>(offset), static_cast<int>(line.size())};
+        });
+        return found;
+    }
+    return {};
+}

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "repair/RepairActions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "Utf16View.h"
+#include "export/CopyActions.h"
+#include "marks/BlockLines.h"
+#include "marks/FrameGroups.h"
+
+RepairActions::RepairActions(QPlainTextEdit* pasteBox, CopyActions* menus, QObject* parent)
+    : QObject(parent),
+      pasteBox_(pasteBox),
+      putOnLines_(new QAction(QStringLiteral("Put each frame on its own line"), parent)),
+      removeStart_(new QAction(QStringLiteral("Remove the garbled start of this line"), parent)) {
+    setObjectName(QStringLiteral("RepairActions"));
+    putOnLines_->setObjectName(QStringLiteral("MenuPutFramesOnLines"));
+    removeStart_->setObjectName(QStringLiteral("MenuRemoveGarbledStart"));
+    connect(putOnLines_, &QAction::triggered, this, [this] { PutFramesOnLines(*pasteBox_); });
+    connect(removeStart_, &QAction::triggered, this,
+            [this] { RemoveGarbledStart(garbledStart_); });
+    connect(menus, &CopyActions::PasteBoxMenuOpening, this, &RepairActions::MenuOpening);
+}
+
+void RepairActions::MenuOpening(QMenu* menu, int position) {
+    const QTextCursor selection = pasteBox_->textCursor();
+    const QTextDocument& document = *pasteBox_->document();
+    const int from = selection.hasSelection() ? selection.selectionStart() : 0;
+    const int to = selection.hasSelection() ? selection.selectionEnd() : document.characterCount();
+    putOnLines_->setEnabled(!FrameBreaks(document, from, to, true).empty());
+    garbledStart_ = GarbledStart(*pasteBox_->document(), position);
+    removeStart_->setEnabled(garbledStart_.hasSelection());
+    menu->addSeparator();
+    menu->addAction(putOnLines_);
+    menu->addAction(removeStart_);
+}
+
+std::vector<int> RepairActions::FrameBreaks(const QTextDocument& document, int from, int to,
+                                           bool first) {
+    std::vector<int> breaks;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const QString text = block.text();
+        const int blockStart = block.position();
+        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
+            const int lineStart = blockStart + static_cast<int>(offset);
+            if (lineStart + static_cast<int>(line.size()) < from || lineStart >= to ||
+                (first && !breaks.empty()))
+                return;
+            FrameGroups::ForEach(
+                line,
+                [&](const FrameGroups::Group& group) {
+                    const int start = lineStart + static_cast<int>(group.start);
+                    const int end = lineStart + static_cast<int>(group.end);
+                    if (!group.BeginsLine() && start < to && end > from)
+                        breaks.push_back(start);
+                    return !(first && !breaks.empty());
+                },
+                static_cast<std::size_t>(std::max(0, to - lineStart)));
+        });
+        if (first && !breaks.empty())
+            break;
+    }
+    return breaks;
+}
+
+QTextCursor RepairActions::GarbledStart(QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid())
+        return {};
+    const QString text = block.text();
+    const auto inBlock = static_cast<std::size_t>(position - block.position());
+    QTextCursor garbled;
+    BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
+        if (inBlock < offset || inBlock > offset + line.size() || !garbled.isNull())
+            return;
+        FrameGroups::ForEach(line, [&](const FrameGroups::Group& group) {
+            if (!group.BeginsLine()) {
+                const int lineStart = block.position() + static_cast<int>(offset);
+                garbled = QTextCursor(&document);
+                garbled.setPosition(lineStart);
+                garbled.setPosition(lineStart + static_cast<int>(group.start),
+                                    QTextCursor::KeepAnchor);
+            }
+            return false;  // only the line's first group matters
+        });
+        if (garbled.isNull())
+            garbled = QTextCursor(&document);  // this line has no garbled start
+    });
+    return garbled;
+}
+
+void RepairActions::PutFramesOnLines(QPlainTextEdit& box) {
+    const QTextCursor selection = box.textCursor();
+    QTextDocument& document = *box.document();
+    const int from = selection.hasSelection() ? selection.selectionStart() : 0;
+    const int to = selection.hasSelection() ? selection.selectionEnd() : document.characterCount();
+    const std::vector<int> breaks = FrameBreaks(document, from, to);
+    if (breaks.empty())
+        return;
+    // One edit block: one undo step and one change notification. From the last break back, so
+    // that the earlier positions stay where they are.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+        edit.setPosition(*at);
+        edit.insertText(QStringLiteral("\n"));  // a new block: a paragraph break
+    }
+    edit.endEditBlock();
+}
+
+void RepairActions::RemoveGarbledStart(QTextCursor garbledStart) {
+    if (garbledStart.hasSelection())
+        garbledStart.removeSelectedText();  // one edit, one undo step
+}
