@@ -50,7 +50,8 @@ QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, boo
         });
     if (!any)
         return {};
-    const QString quoted = FromView(FrameGroups::QuotedStart(line, shown));
+    // A frame line's near miss quotes the frame before it, which is longer than a garble.
+    const QString quoted = FromView(FrameGroups::QuotedStart(line, shown, lineIsFrame ? 24 : 12));
     if (lineIsFrame) {
         return QStringLiteral(
                    "not counted: a line holds one frame, the one it starts with; this group "
