@@ -89,18 +89,23 @@ PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
 }
 
 void PasteBoxMarks::SetHighlightedLine(int start, int length) {
-    const bool had = highlight_.hasSelection();
+    QTextCursor highlight;
     if (length > 0) {
-        if (had && highlight_.selectionStart() == start && highlight_.selectionEnd() == start + length)
-            return;
-        highlight_ = QTextCursor(box_->document());
-        highlight_.setPosition(start);
-        highlight_.setPosition(start + length, QTextCursor::KeepAnchor);
-    } else {
-        if (!had)
-            return;
-        highlight_ = QTextCursor();
+        // Qt draws a selection across the box's width only where it takes in the line's break;
+        // the text's last line has none, and a cursor without a selection there highlights the
+        // line's first row.
+        highlight = QTextCursor(box_->document());
+        highlight.setPosition(start);
+        const int end = start + length + 1;
+        if (end <= box_->document()->characterCount() - 1)
+            highlight.setPosition(end, QTextCursor::KeepAnchor);
     }
+    const auto same = [](const QTextCursor& a, const QTextCursor& b) {
+        return a.isNull() == b.isNull() && a.anchor() == b.anchor() && a.position() == b.position();
+    };
+    if (same(highlight, highlight_))
+        return;
+    highlight_ = highlight;
     ++highlights_;
     if (!pending_.isActive())
         pending_.start();
@@ -122,7 +127,7 @@ void PasteBoxMarks::Refresh() {
 void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, int viewStart,
                               int viewEnd) {
     QList<QTextEdit::ExtraSelection> selections;
-    if (highlight_.hasSelection()) {
+    if (!highlight_.isNull()) {
         QTextEdit::ExtraSelection selection;
         selection.cursor = highlight_;
         selection.format = highlightFormat_;
