@@ -2,6 +2,9 @@
 //
 // What the paste box's marks cost, side by side with the same box without them: a paste of a
 // 10 MB beacon text, a keystroke near the top of that text, and the tooltip of its last frame.
+// Also the tooltip of a near miss at the end of that text, the last frame's tooltip right after
+// an edit near the top (the frame counts of one block taken again), and "Put each frame on its
+// own line" on a 1 MB text without line breaks.
 // Both boxes decode their whole text on every change, as the window does, so the figures are
 // those an operator sees. Runs offscreen; compare the medians of one run:
 //
@@ -17,10 +20,12 @@
 #include <memory>
 
 #include "BeaconDecoder.h"
+#include "RecordStore.h"
 #include "BeaconTexts.h"
 #include "Utf16View.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
+#include "repair/RepairActions.h"
 
 namespace {
 
@@ -106,5 +111,67 @@ void ToolTipOfLastFrame(benchmark::State& state) {
     state.SetLabel(marks ? "with marks" : "without marks");
 }
 BENCHMARK(ToolTipOfLastFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The last frame's tooltip after an edit near the top: a character typed and taken back.
+void ToolTipAfterEdit(benchmark::State& state) {
+    auto box = MakeBox(true);
+    box->setPlainText(BeaconText());
+    QCoreApplication::processEvents();
+    QTextBlock frame = box->document()->lastBlock();
+    while (!PasteBoxMarks::MarksOf(frame.text().toStdU16String()).count)
+        frame = frame.previous();
+    benchmark::DoNotOptimize(FrameToolTip::TextAt(*box->document(), frame.position()));
+    QTextCursor top(box->document()->findBlockByNumber(20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        top.insertText(QStringLiteral("X"));
+        top.deletePreviousChar();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FrameToolTip::TextAt(*box->document(), frame.position()));
+    }
+}
+BENCHMARK(ToolTipAfterEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Resting the mouse on a near miss ("XORVANTEL S1 ...") at the end of the 10 MB text.
+void ToolTipOfNearMiss(benchmark::State& state) {
+    auto box = MakeBox(true);
+    box->setPlainText(BeaconText());
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\nXORVANTEL S1 8B 9C AA"));
+    QCoreApplication::processEvents();
+    const int at = box->document()->characterCount() - 5;
+    if (!FrameToolTip::TextAt(*box->document(), at).startsWith(QStringLiteral("not counted")))
+        state.SkipWithError("no near-miss tooltip");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FrameToolTip::TextAt(*box->document(), at));
+}
+BENCHMARK(ToolTipOfNearMiss)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Put each frame on its own line" on 1 MB of beacon text as a decoder that never breaks lines
+// writes it, one line; one edit, in a box with the marks that decodes every change.
+void PutFramesOnLines(benchmark::State& state) {
+    QString oneLine = QString::fromStdU16String(
+        BeaconTexts::Make(BeaconTexts::Kind::Beacon, 1'000'000));
+    oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    qint64 frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto box = MakeBox(true);
+        box->setPlainText(oneLine);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        RepairActions::PutFramesOnLines(*box);
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        frames = Module1::FramesFound;
+        box.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(PutFramesOnLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
