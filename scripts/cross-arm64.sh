@@ -87,7 +87,11 @@ for soname in $(aarch64-linux-gnu-objdump -p "$program" | awk '$1 == "NEEDED" {p
     trees+=("-S$(realpath "$tree")")
 done
 printf 'Source: %s\n\nPackage: %s\nArchitecture: arm64\n' "$package" "$package" >"$work/debian/control"
-shlibs=$(cd "$work" && DEB_HOST_ARCH=arm64 dpkg-shlibdeps -O "${trees[@]}" -e "$(realpath "../../$program")")
+# (It warns that the program is not inside a package tree; CPack's own call gets the same.)
+shlibs=$(cd "$work" && DEB_HOST_ARCH=arm64 dpkg-shlibdeps -O "${trees[@]}" \
+    -e "$(realpath "../../$program")" 2>shlibdeps.log) ||
+    { cat "$work/shlibdeps.log" >&2; fail "dpkg-shlibdeps failed"; }
+grep -v "should already be installed in their package's directory" "$work/shlibdeps.log" >&2 || true
 shlibs=${shlibs#shlibs:Depends=}
 [[ -n "$shlibs" ]] || fail "dpkg-shlibdeps found no dependencies"
 # Dependencies the project names itself (such as fonts) stay.
