@@ -39,7 +39,22 @@ stamp=$cache/sysroot.done
 # The root is remade when the list of packages or this script's way of making it changes.
 recipe=$(printf '%s\n' "${packages[@]}" layout-4 | sha256sum | cut -d' ' -f1)
 
+# What installing the packages would also have set up: fontconfig's defaults for a new system
+# (slight hinting, no bitmap fonts; hinting changes text widths). And a font cache inside the
+# root: qemu shows programs the root's files under their usual paths, but files they create go
+# to this machine's paths, so fontconfig would otherwise write its cache into this machine's
+# /var/cache/fontconfig or home. Cheap, so done on every run.
+finish_root() {
+    for conf in 10-hinting-slight.conf 70-no-bitmaps.conf; do
+        ln -sfn "../../../usr/share/fontconfig/conf.avail/$conf" "$sysroot/etc/fonts/conf.d/$conf"
+    done
+    mkdir -p "$sysroot/var/cache/fontconfig"
+    sed -i -E -e "s|<cachedir>/var/cache/fontconfig</cachedir>|<cachedir>$sysroot/var/cache/fontconfig</cachedir>|" \
+        -e '/<cachedir prefix="xdg">|<cachedir>~/d' "$sysroot/etc/fonts/fonts.conf"
+}
+
 if [[ -z "$refresh" && -f "$stamp" && $(cat "$stamp") == "$recipe" ]]; then
+    finish_root
     echo "arm64 root: cached"
     echo "$sysroot"
     exit 0
@@ -120,15 +135,7 @@ while IFS= read -r -d '' link; do
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$sysroot$target")" "$link"
 done < <(find "$sysroot" -type l -print0)
 
-# What installing the packages would also have set up: fontconfig's defaults for a new system
-# (slight hinting, no bitmap fonts; hinting changes text widths), and a font cache folder in
-# the root, so that programs run under qemu keep their font cache there rather than in this
-# machine's /var/cache/fontconfig.
-for conf in 10-hinting-slight.conf 70-no-bitmaps.conf; do
-    ln -sfn "../../../usr/share/fontconfig/conf.avail/$conf" "$sysroot/etc/fonts/conf.d/$conf"
-done
-mkdir -p "$sysroot/var/cache/fontconfig"
-
+finish_root
 echo "$recipe" >"$stamp"
 echo "arm64 root: ${#chosen[@]} packages unpacked, $(du -sh "$sysroot" | cut -f1)"
 echo "$sysroot"
