@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BeaconLine.h"
 
+#include <cstdint>
 #include <locale>
 #include <memory>
 #include <stdexcept>
@@ -28,8 +29,10 @@ std::unique_ptr<UpperTable> BuildUpperTable() {
         for (std::size_t c = 0x80; c < table->size(); ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;  // surrogates are not characters
-            const wchar_t upper = ctype.toupper(static_cast<wchar_t>(c));
-            if (upper >= 0 && upper <= 0xFFFF && !(upper >= 0xD800 && upper <= 0xDFFF)) {
+            // wchar_t is signed on some systems, unsigned or 16 bits wide on others.
+            const auto upper =
+                static_cast<std::uint32_t>(ctype.toupper(static_cast<wchar_t>(c)));
+            if (upper <= 0xFFFF && !(upper >= 0xD800 && upper <= 0xDFFF)) {
                 (*table)[c] = static_cast<char16_t>(upper);
             }
         }
