@@ -114,8 +114,8 @@ std::size_t BreakLength(const char16_t* at) {
 // True when the upper-cased units at q are the beacon word. The caller makes sure that
 // BeaconWord.size() units can be read from q.
 inline bool WordAt(const char16_t* q) {
-    constexpr std::size_t Lanes = 8;  // units in one vector
 #if defined(KORVANTEL_USE_SSE2)
+    constexpr std::size_t Lanes = 8;  // units in one vector
     const auto lane = [](std::size_t k) { return static_cast<short>(Folded(BeaconWord[k])); };
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     const __m128i word =
