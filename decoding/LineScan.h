@@ -120,9 +120,8 @@ inline bool WordAt(const char16_t* q) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     const __m128i word =
         _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(4), lane(5), lane(6), lane(7));
-    bool same =
-        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(units, _mm_set1_epi16(0x20)), word)) ==
-        0xFFFF;
+    bool same = _mm_movemask_epi8(
+                    _mm_cmpeq_epi16(_mm_or_si128(units, _mm_set1_epi16(0x20)), word)) == 0xFFFF;
     bool ascii = true;
     for (std::size_t k = Lanes; k < BeaconWord.size(); ++k) {
         same = same && Folded(q[k]) == Folded(BeaconWord[k]);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+// clang-format off
 namespace Module1::UpperCaseData {
 
 inline constexpr unsigned BlockBits = 6;
@@ -616,3 +617,4 @@ inline constexpr std::array<std::array<std::uint16_t, BlockSize>, 48> Offsets = 
 }};
 
 }  // namespace Module1::UpperCaseData
+// clang-format on

@@ -82,6 +82,7 @@ def main():
     out.append("#include <cstddef>")
     out.append("#include <cstdint>")
     out.append("")
+    out.append("// clang-format off")
     out.append("namespace Module1::UpperCaseData {")
     out.append("")
     out.append(f"inline constexpr unsigned BlockBits = {BLOCK_BITS};")
@@ -107,6 +108,7 @@ def main():
     out.append("}};")
     out.append("")
     out.append("}  // namespace Module1::UpperCaseData")
+    out.append("// clang-format on")
 
     target = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "decoding",
                           "UpperCaseTable.h")

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BeaconLine.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         UpperCaseCase{u'\u212A', u'\u212A', "Kelvin sign is a capital"},
         UpperCaseCase{u'\uFF10', u'\uFF10', "fullwidth digit"},
         UpperCaseCase{char16_t{0xD801}, char16_t{0xD801}, "high surrogate"},
-        UpperCaseCase{char16_t{0xDC28}, char16_t{0xDC28}, "low surrogate of a small Deseret letter"},
+        UpperCaseCase{char16_t{0xDC28}, char16_t{0xDC28},
+                      "low surrogate of a small Deseret letter"},
         UpperCaseCase{u'\uFFFF', u'\uFFFF', "last unit"}));
 
 // --- Normalisation and frame recognition ----------------------------------------------------
@@ -165,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{u"S1\t8A", u"S1\t8A", true}, LineCase{u"KORVANTELKORVANTEL", u"", false},
         LineCase{u"KoRvAnTeLs1", u"S1", true},
         LineCase{u"korvantelkorvantel s1 00 00 00 korvantel", u"S1000000", true},
-        LineCase{u"KORVANTE", u"KORVANTE", false},
-        LineCase{u"\u017F1 8A 7F B4", u"S18A7FB4", true},
+        LineCase{u"KORVANTE", u"KORVANTE", false}, LineCase{u"\u017F1 8A 7F B4", u"S18A7FB4", true},
         LineCase{u"stra\u00DFe \u00E9t\u00E9 \u0131", u"STRA\u00DFE\u00C9T\u00C9I", false}));
 
 // The word, a space and a non-ASCII or 'K' unit at every offset around the eight-unit chunks
@@ -175,25 +176,10 @@ TEST(NormalisesLines, AtEveryOffsetAroundChunkEdges) {
     const std::u16string filler = u"ab cdefghij lmnop qrstuvw xyz0123 456789a bcdefgh";
     const std::u16string inserts[] = {u"korvantel", u"KORVANTEL",         u" ", u"k", u"\u00E9",
                                       u"KORVANTE",  u"korvantelKORVANTEL"};
-    const auto plain = [](std::u16string_view line) {
-        // Upper case, then the words out in one pass, then the spaces out, one step at a time.
-        std::u16string upper;
-        for (const char16_t c : line)
-            upper.push_back(Module1::UpperCase(c));
-        std::u16string out;
-        for (std::size_t i = 0; i < upper.size();) {
-            if (upper.compare(i, Module1::BeaconWord.size(), Module1::BeaconWord) == 0) {
-                i += Module1::BeaconWord.size();
-            } else if (upper[i++] != u' ') {
-                out.push_back(upper[i - 1]);
-            }
-        }
-        return out;
-    };
     for (const std::u16string& insert : inserts) {
         for (std::size_t at = 0; at <= 20; ++at) {
             const std::u16string line = filler.substr(0, at) + insert + filler.substr(at);
-            const std::u16string expected = plain(line);
+            const std::u16string expected = TestSupport::PlainNormalised(line);
             std::u16string normalised = u"a longer stale buffer than any of these lines will need";
             Module1::NormaliseLine(line, normalised);
             EXPECT_EQ(normalised, expected) << Narrow(line);
