@@ -101,10 +101,7 @@ def main():
         if len(starts) > 4:
             where += f" and {len(starts) - 4} more blocks"
         out.append(f"    // {number}: {where}")
-        out.append("    {{")
-        for row in range(0, BLOCK_SIZE, 8):
-            out.append("        " + " ".join(f"0x{o:04X}," for o in block[row:row + 8]))
-        out.append("    }},")
+        out.append("    {{" + ", ".join(f"{o:X}" if o < 10 else f"0x{o:X}" for o in block) + "}},")
     out.append("}};")
     out.append("")
     out.append("}  // namespace Module1::UpperCaseData")
