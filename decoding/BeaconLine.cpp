@@ -11,7 +11,8 @@ namespace Module1 {
 namespace {
 
 // Walks a line as normalisation sees it, calling emit(character, origin) for each character
-// of the normalised line in order, until emit returns false or the line ends.
+// of the normalised line in order, until emit returns false or the line ends. (The plain word
+// test is the faster one here: measured on the benchmark's beacon texts.)
 template <typename Emit>
 void WalkNormalised(std::u16string_view line, Emit&& emit) {
     const char16_t* const begin = line.data();
@@ -20,7 +21,7 @@ void WalkNormalised(std::u16string_view line, Emit&& emit) {
     while (p < end) {
         const char16_t c = Scan::Upper(*p);
         if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= BeaconWord.size() &&
-            Scan::WordAt(p)) {
+            Scan::PlainWordAt(p)) {
             // The word has no prefix that is also its suffix, so removing each occurrence left
             // to right never skips one; copies that removal brings together stay.
             p += BeaconWord.size();

@@ -111,8 +111,18 @@ std::size_t BreakLength(const char16_t* at) {
         return *at == u'\r' ? 2 : 1;
 }
 
-// True when the upper-cased units at q are the beacon word. The caller makes sure that
-// BeaconWord.size() units can be read from q.
+// True when the upper-cased units at q are the beacon word, tested unit by unit. The caller
+// makes sure that BeaconWord.size() units can be read from q.
+inline bool PlainWordAt(const char16_t* q) {
+    for (std::size_t k = 0; k < BeaconWord.size(); ++k) {
+        if (Upper(q[k]) != BeaconWord[k])
+            return false;
+    }
+    return true;
+}
+
+// PlainWordAt with a vector test of the ASCII units first, which pays where a line is read from
+// its start to its tag.
 inline bool WordAt(const char16_t* q) {
 #if defined(KORVANTEL_USE_SSE2)
     constexpr std::size_t Lanes = 8;  // units in one vector
@@ -134,11 +144,7 @@ inline bool WordAt(const char16_t* q) {
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF && ascii)
         return false;
 #endif
-    for (std::size_t k = 0; k < BeaconWord.size(); ++k) {
-        if (Upper(q[k]) != BeaconWord[k])
-            return false;
-    }
-    return true;
+    return PlainWordAt(q);
 }
 
 // Where reading a line's start stopped, and whether the line is a frame.
