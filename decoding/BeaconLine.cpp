@@ -39,6 +39,10 @@ const char16_t* FindLineBreak(const char16_t* from, const char16_t* end) {
     return Scan::FindBreak<Scan::Breaks::CrLf>(from, end);
 }
 
+const char16_t* FindDisplayedLineBreak(const char16_t* from, const char16_t* end) {
+    return Scan::FindBreak<Scan::Breaks::CrLfAndSeparators>(from, end);
+}
+
 char16_t UpperCase(char16_t c) {
     return Scan::Upper(c);
 }

@@ -31,24 +31,46 @@ constexpr bool IsSeparator(char16_t c) {
 // The first CR LF pair in [from, end), or end when there is none.
 const char16_t* FindLineBreak(const char16_t* from, const char16_t* end);
 
-// Lines are separated by CR LF only; a lone CR or LF stays inside its line. Text after the
-// last CR LF is a last line (possibly empty); an empty text has no lines. Calls
-// visit(line, offset) for each line, first to last, with the offset of its first character.
-template <typename Visit>
-void ForEachLine(std::u16string_view text, Visit&& visit) {
+// The first line break in [from, end) of a text as a text widget holds it: a CR LF pair, a
+// paragraph separator or a line separator; end when there is none.
+const char16_t* FindDisplayedLineBreak(const char16_t* from, const char16_t* end);
+
+namespace Scan {
+
+// Calls visit(line, offset) for each line of text, first to last, with the offset of its first
+// character; findBreak gives where a line ends. An empty text has no lines.
+template <typename FindBreak, typename Visit>
+void ForEachLineBetween(std::u16string_view text, FindBreak findBreak, Visit&& visit) {
     if (text.empty())
         return;
     const char16_t* const begin = text.data();
     const char16_t* const end = begin + text.size();
     const char16_t* lineStart = begin;
     for (;;) {
-        const char16_t* const lineEnd = FindLineBreak(lineStart, end);
+        const char16_t* const lineEnd = findBreak(lineStart, end);
         visit(std::u16string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)),
               static_cast<std::size_t>(lineStart - begin));
         if (lineEnd == end)
             return;
-        lineStart = lineEnd + 2;
+        lineStart = lineEnd + (*lineEnd == u'\r' ? 2 : 1);  // past a CR LF pair or a separator
     }
+}
+
+}  // namespace Scan
+
+// Lines are separated by CR LF only; a lone CR or LF stays inside its line. Text after the
+// last CR LF is a last line (possibly empty); an empty text has no lines. Calls
+// visit(line, offset) for each line, first to last, with the offset of its first character.
+template <typename Visit>
+void ForEachLine(std::u16string_view text, Visit&& visit) {
+    Scan::ForEachLineBetween(text, FindLineBreak, visit);
+}
+
+// ForEachLine for a text as a text widget holds it, where a paragraph or line separator stands
+// for a line break too: the lines DecodeDisplayedText reads in it.
+template <typename Visit>
+void ForEachDisplayedLine(std::u16string_view text, Visit&& visit) {
+    Scan::ForEachLineBetween(text, FindDisplayedLineBreak, visit);
 }
 
 // Upper-cases one UTF-16 unit to its simple upper case in the Unicode Character Database, the

@@ -50,6 +50,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{u"\r\r\n\n", {u"\r", u"\n"}},
                       SplitCase{u"a\r\n\r\nb\r", {u"a", u"", u"b\r"}}));
 
+// A text as a text widget holds it: separators break lines too, CR LF still as a pair.
+TEST(SplitsLines, DisplayedTextAlsoAtSeparators) {
+    const std::u16string text = u"a\u2029b\r\nc\u2028\u2029d\re\n";
+    std::vector<std::u16string> lines;
+    std::vector<std::size_t> offsets;
+    Module1::ForEachDisplayedLine(text, [&](std::u16string_view line, std::size_t offset) {
+        EXPECT_EQ(text.substr(offset, line.size()), line);
+        lines.emplace_back(line);
+        offsets.push_back(offset);
+    });
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"a", u"b", u"c", u"", u"d\re\n"}));
+    EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 2, 5, 7, 8}));
+}
+
 // Lines break where they should wherever the break stands against the eight- and sixteen-unit
 // blocks the search reads, also for a CR LF pair split over two blocks and a lone CR or LF.
 TEST(SplitsLines, AtEveryPositionAroundBlockEdges) {
