@@ -16,7 +16,7 @@ as_root() {
     else
         echo "${0##*/}: this step needs root, and sudo is not installed. As root, run:" >&2
         echo "    $1" >&2
-        echo "${0##*/}: then run this script again." >&2
+        echo "${0##*/}: then try again." >&2
         exit 1
     fi
 }

@@ -190,7 +190,7 @@ step() {
     shift
     step_no=$((step_no + 1))
     log=$cache/logs/$(printf '%02d' "$step_no")-$(tr -c 'a-zA-Z0-9\n' '-' <<<"${name%% (*}" |
-        tr -s - | sed 's/-$//').log
+        tr -s - | cut -c 1-48 | sed 's/-$//').log
     printf '== %-66s ' "$name" >&2
     start=$SECONDS
     "$@" >"$log" 2>&1 </dev/null &
@@ -407,7 +407,12 @@ window_shown() {
         fi
         sleep 0.2
     done
-    kill_in_root "$proot"
+    # The program first, then the display.
+    local pid
+    for pid in $(ps -o pid= --ppid "$program" 2>/dev/null) "$program"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    kill_in_root "$proot" >/dev/null 2>&1
     [[ -z "$program" ]] || wait "$program" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
@@ -453,7 +458,8 @@ if ((step_status == 0)); then
     printed=$(grep -E '^    apt-get ' "$last_log" | head -n 1 | sed 's/^ *//')
 fi
 if [[ -n "$printed" ]]; then
-    must "set-up as root: $printed" in_root "$root1" "$printed"
+    must "set-up as root: the printed command (apt-get update && apt-get install ...)" \
+        eval 'echo "$printed"; in_root "$root1" "$printed"'
 else
     must "set-up as root: bash scripts/install-deps.sh (no command was printed)" \
         in_root "$root1" "cd $checkout && bash scripts/install-deps.sh"
@@ -470,7 +476,7 @@ must "a second clean root: apt-get install ./${deb##*/}" eval '
     cp "$root1$checkout/$deb" "$root2/root/"
     in_root "$root2" "cd /root && apt-get update -q &&
         apt-get install -y --no-install-recommends ./${deb##*/} &&
-        dpkg-query -W -f=\"\${Package} \${Version} \${db:Status-Status}\n\" korvantel-decoder fonts-liberation2"'
+        dpkg -s korvantel-decoder fonts-liberation2 | grep -E \"^(Package|Status|Version):\""'
 must "the second root: the installed program's window on Xvfb" \
     offline 'window_shown 60 "$0" "$1" korvantel-decoder' "$root1" "$root2"
 finish
