@@ -26,8 +26,9 @@
 #   debootstrap/, debs/    downloaded packages, reused; the packages are still installed by
 #                          the project's own scripts, by name
 #   logs/                  the last run's log of each step
-#   run/                   the roots of the running check, removed at the end
-#                          (KORVANTEL_FRESH_KEEP=1 keeps them, unmounted, for a look inside)
+#   run/                   the roots of the running check, removed at the end; in memory
+#                          (tmpfs) when there is room, unless KORVANTEL_FRESH_TMPFS=0
+#                          (KORVANTEL_FRESH_KEEP=1 keeps them on disk, unmounted, for a look)
 # The roots' mounts live in a private mount namespace and are undone, and every process whose
 # root is one of the roots is ended, when the check ends, fails or is interrupted. The steps
 # that show windows run in a network namespace of their own, so their virtual X displays meet
@@ -145,21 +146,25 @@ format_time() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 # looked up with dpkg -S among the packages of this machine (it has them all when its own
 # set-up ran). Packages already installed in the root are not what was missing.
 missing_packages() {
-    local log=$1 root=$2 kind name pattern package found=
+    local log=$1 root=$2 kind name pattern package
+    set +o pipefail
+    # CMake wraps its messages: the log as one line.
+    local text
+    text=$(tr '\n' ' ' <"$log" | tr -s ' ')
     {
-        grep -oE 'dependency [A-Za-z0-9_]+ could not be found' "$log" |
+        grep -oE 'dependency [A-Za-z0-9_]+ could not be found' <<<"$text" |
             awk '{print "cmake " $2}'
         grep -oE 'Could not find a package configuration file provided by "[A-Za-z0-9_]+"' \
-            "$log" | awk -F'"' '{print "cmake " $2}'
-        grep -oE 'Could NOT find [A-Za-z0-9_]+' "$log" | awk '{print "cmake " $4}'
-        grep -oE '[A-Za-z0-9_.+-]+ utility is not available' "$log" | awk '{print "command " $1}'
-        grep -oE '[A-Za-z0-9_.+-]+: (command )?not found' "$log" |
+            <<<"$text" | awk -F'"' '{print "cmake " $2}'
+        grep -oE 'Could NOT find [A-Za-z0-9_]+' <<<"$text" | awk '{print "cmake " $4}'
+        grep -oE '[A-Za-z0-9_.+-]+ utility is not available' <<<"$text" | awk '{print "command " $1}'
+        grep -oE '[A-Za-z0-9_.+-]+: (command )?not found' <<<"$text" |
             awk -F: '{print "command " $1}'
-        grep -oE '[A-Za-z0-9_.+-]+ is missing \(scripts/install-deps.sh' "$log" |
+        grep -oE '[A-Za-z0-9_.+-]+ is missing \(scripts/install-deps.sh' <<<"$text" |
             awk '{print "command " $1}'
-        grep -oE 'fatal error: [^:]+: No such file or directory' "$log" |
+        grep -oE 'fatal error: [^:]+: No such file or directory' <<<"$text" |
             awk '{print "header " $3}' | tr -d :
-    } | sort -u | while read -r kind name; do
+    } 2>/dev/null | sort -u | while read -r kind name; do
         case $kind in
             cmake) pattern="*/${name}Config.cmake|*/${name,,}-config.cmake|*/Find${name}.cmake" ;;
             command) pattern="*bin/$name" ;;
@@ -215,7 +220,7 @@ step() {
         local root=$root1
         [[ "$name" == *"second root"* ]] && root=$root2
         local missing
-        missing=$(missing_packages "$log" "$root")
+        missing=$(missing_packages "$log" "$root" || true)
         if [[ -n "$missing" ]]; then
             echo "What the log says is missing:"
             echo "$missing"
@@ -233,7 +238,7 @@ finish() {
     printf '%s\n' "${times[@]}" >&2
     echo "$(printf '%6s' "$(format_time "$SECONDS")")  in all" >&2
     if ((${#failed_steps[@]})); then
-        say "FAILED: ${failed_steps[*]}"
+        say "FAILED: $(printf '"%s"; ' "${failed_steps[@]}" | sed 's/; $//')"
         exit 1
     fi
     say "passed"
@@ -428,6 +433,18 @@ offline() {  # offline SCRIPT [ARGUMENTS]: bash -c SCRIPT in a network namespace
 }
 
 # --- the check ---
+# The roots live in memory when there is room (package installs there skip the disk's syncs, and
+# removing them is unmounting); KORVANTEL_FRESH_TMPFS=0, or KORVANTEL_FRESH_KEEP, keeps them on
+# disk.
+for root in "${roots[@]}"; do
+    remove_root "$root"  # left by a run that was killed outright
+done
+available=$(awk '/^MemAvailable:/ {print int($2 / 1048576)}' /proc/meminfo)
+if [[ "${KORVANTEL_FRESH_TMPFS:-1}" != 0 && -z "${KORVANTEL_FRESH_KEEP:-}" ]] &&
+    ((available >= 16)); then
+    mount -t tmpfs -o size=12g,mode=755 korvantel-fresh-roots "$run"
+    say "the roots are in memory (tmpfs, at most 12 GB; $available GB available)"
+fi
 say "Debian $suite from $mirror; cache $cache; logs in $cache/logs"
 if [[ -f "$tarball" && "$(cat "$tarball.stamp" 2>/dev/null)" == "$stamp" &&
     -z "${KORVANTEL_FRESH_REBUILD:-}" ]]; then
