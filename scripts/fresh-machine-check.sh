@@ -67,7 +67,10 @@ fi
 
 mkdir -p "$cache"/{debootstrap,debs,logs,run}
 exec 9>"$cache/lock"
-flock -n 9 || die "another run holds $cache/lock"
+if ! flock -n 9; then
+    say "waiting for another run of the check to end ($cache/lock)"
+    flock -w 3600 9 || die "another run still holds $cache/lock after an hour"
+fi
 rm -f "$cache"/logs/*.log
 
 run=$cache/run
