@@ -31,8 +31,8 @@
 #                          (KORVANTEL_FRESH_KEEP=1 keeps them on disk, unmounted, for a look)
 # The roots' mounts live in a private mount namespace and are undone, and every process whose
 # root is one of the roots is ended, when the check ends, fails or is interrupted. The steps
-# that show windows run in a network namespace of their own, so their virtual X displays meet
-# none of this machine's.
+# after the set-up in the first root (test, start, package) run in a network namespace of their
+# own: without network, and with virtual X displays that meet none of this machine's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd)

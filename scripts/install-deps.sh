@@ -21,6 +21,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
     # screenshots and checks of the real program
     xvfb xauth x11-apps imagemagick strace xdotool xclip
+    # the fresh-machine check's Debian root
+    debootstrap
     # the Debian package: shlibdeps, CPack's file type check, validators, window check; the icon
     # renderer
     dpkg-dev file desktop-file-utils appstream x11-utils librsvg2-bin
