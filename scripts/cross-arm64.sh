@@ -14,6 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/install-deps.sh --other-machines
+
 folder=build-arm64
 package=korvantel-decoder
 

@@ -11,6 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/install-deps.sh --other-machines
+
 folder=build-libcxx
 fail() {
     echo "libc++ check: $*" >&2

@@ -13,6 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/install-deps.sh --other-machines
+
 folder=build-windows
 fail() {
     echo "windows core check: $*" >&2
