@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "BeaconLine.h"
+#include "FieldReadings.h"
 #include "HexToInt.h"
 #include "LineScan.h"
 #include "RecordStore.h"
@@ -64,7 +65,9 @@ void Decode(std::u16string_view text) {
             ++frames;
             if (RecordCount < RecordSlots) {  // once the store is full, frames are counted
                 ++RecordCount;
-                StoreFrame(ReadLineHead(whole), Records(RecordCount));
+                const LineHead head = ReadLineHead(whole);
+                StoreFrame(head, Records(RecordCount));
+                FieldReadings(RecordCount) = ReadFields(head, whole);
             }
         }
         if (lineEnd == end) {

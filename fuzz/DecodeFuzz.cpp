@@ -2,7 +2,9 @@
 //
 // DecodeBeaconText on any text: never crashes, leaves the text alone, keeps the count within
 // the store, touches no slot above the new count, stores only values inside each quantity's
-// range, and agrees value for value with a plain, slow reading of the same text. Decoding the
+// range, and agrees value for value with a plain, slow reading of the same text, as it does on
+// how each stored frame's fields read (FieldReadings), which are kept beside the slots above the
+// count as their values are. Decoding the
 // text as a text widget holds it, with separators for line breaks, agrees bit for bit with
 // decoding it after each separator has been replaced by CR LF.
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "BeaconDecoder.h"
+#include "FieldReadings.h"
 #include "FuzzText.h"
 #include "HexToInt.h"
 #include "RecordStore.h"
@@ -55,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The store carries over from earlier inputs, as it does from one paste to the next.
     const StoreValues store = TestSupport::Snapshot();
+    const Module1::ReadingTable readings = Module1::FieldReadings;
 
     // Decoded from an exactly sized buffer, so that a read past the text's end is caught.
     const std::vector<char16_t> exact(text.begin(), text.end());
@@ -68,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int slot = count + 1; slot <= Slots; ++slot) {
         for (int q = 1; q <= 3; ++q)
             Check(SameBits(Records(slot).Value(q), store[slot - 1][q - 1]));
+        Check(Module1::FieldReadings(slot) == readings(slot));
     }
     for (int slot = 1; slot <= count; ++slot) {
         const double rssi = Records(slot).Value(Module1::QuantityRssi);
@@ -93,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(SameBits(record.Value(1), expected.rssi));
         Check(SameBits(record.Value(2), expected.current));
         Check(SameBits(record.Value(3), expected.voltage));
+        Check(Module1::FieldReadings(static_cast<int>(frames)) ==
+              TestSupport::PlainFieldReadings(line));
     }
     Check(frames == Module1::FramesFound);
     if (!lines.empty())
@@ -111,10 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t displayedFrames = Module1::FramesFound;
     const std::u16string displayedLine = Module1::CurrentLine;
     const StoreValues displayedStore = TestSupport::Snapshot();
+    const Module1::ReadingTable displayedReadings = Module1::FieldReadings;
     Module1::DecodeBeaconText(converted);
     Check(Module1::RecordCount == displayedCount);
     Check(Module1::FramesFound == displayedFrames);
     Check(Module1::CurrentLine == displayedLine);
     Check(SameBits(TestSupport::Snapshot(), displayedStore));
+    Check(Module1::FieldReadings == displayedReadings);
     return 0;
 }

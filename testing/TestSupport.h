@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BeaconLine.h"
+#include "FieldReadings.h"
 #include "RecordStore.h"
 
 namespace TestSupport {
@@ -28,6 +29,7 @@ inline void ResetStore() {
     Module1::RecordCount = 0;
     Module1::FramesFound = 0;
     Module1::CurrentLine.clear();
+    Module1::FieldReadings = {};
 }
 
 // Every value in the store: [slot - 1][quantity - 1].
@@ -94,6 +96,50 @@ inline std::u16string PlainNormalised(std::u16string_view line) {
             out.push_back(c);
     }
     return out;
+}
+
+// How each field of a frame line reads, the slow way: the line normalised one rule after the
+// other while each unit keeps its place in the line as received, then each field's units taken
+// from it and checked for hexadecimal digits one by one.
+inline Module1::FrameReading PlainFieldReadings(std::u16string_view line) {
+    struct Unit {
+        char16_t c;
+        std::size_t at;  // in the line as received
+    };
+    std::vector<Unit> upper;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        upper.push_back({Module1::UpperCase(line[i]), i});
+    std::vector<Unit> withoutWord;
+    const std::size_t wordSize = Module1::BeaconWord.size();
+    for (std::size_t i = 0; i < upper.size();) {
+        bool word = upper.size() - i >= wordSize;
+        for (std::size_t k = 0; word && k < wordSize; ++k)
+            word = upper[i + k].c == Module1::BeaconWord[k];
+        if (word)
+            i += wordSize;
+        else
+            withoutWord.push_back(upper[i++]);
+    }
+    std::vector<Unit> normalised;
+    for (const Unit& unit : withoutWord) {
+        if (unit.c != u' ')
+            normalised.push_back(unit);
+    }
+    const auto hex = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
+    Module1::FrameReading reading;
+    for (int quantity = 1; quantity <= Module1::QuantityCount; ++quantity) {
+        Module1::FieldReading& field = reading.Field(quantity);
+        bool digits = true;
+        const auto first = static_cast<std::size_t>(quantity) * 2;
+        for (std::size_t k = first; k < first + 2 && k < normalised.size(); ++k) {
+            field.received[field.length++] = line[normalised[k].at];
+            digits = digits && hex(normalised[k].c);
+        }
+        field.readsWhole = field.length == 2 && digits;
+    }
+    return reading;
 }
 
 // A text widget's text with each paragraph or line separator (U+2029, U+2028) replaced by
