@@ -33,6 +33,7 @@
 #include "Form1Controls.h"
 #include "PasteBox.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
 #include "browser/ReadoutBox.h"
 #include "browser/RecordSelector.h"
 #include "chart/TelemetryChartView.h"
@@ -178,14 +179,7 @@ class Form1Test : public QObject {
 
   private slots:
     void init() {
-        // Every test starts from the store as the program starts with it.
-        for (int slot = 1; slot <= Module1::RecordSlots; ++slot)
-            for (int q = 1; q <= Module1::QuantityCount; ++q)
-                Module1::Records(slot).Value(q) = 0;
-        Module1::RecordCount = 0;
-        Module1::FramesFound = 0;
-        Module1::FieldReadings = {};
-        Module1::CurrentLine.clear();
+        TestSupport::ResetStore();  // the store as the program starts with it
         QLocale::setDefault(QLocale::c());
         form = std::make_unique<Form1>();
         ui.emplace(*form);

@@ -23,9 +23,9 @@
 #include <cmath>
 #include <memory>
 
-#include "FieldReadings.h"
 #include "Form1.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
 #include "marks/PasteBoxMarks.h"
 
 namespace {
@@ -179,12 +179,7 @@ class OnScreenTest : public QObject {
 
   private slots:
     void init() {
-        for (int slot = 1; slot <= Module1::RecordSlots; ++slot)
-            for (int q = 1; q <= Module1::QuantityCount; ++q)
-                Module1::Records(slot).Value(q) = 0;
-        Module1::RecordCount = 0;
-        Module1::FramesFound = 0;
-        Module1::FieldReadings = {};
+        TestSupport::ResetStore();  // the store as the program starts with it
         QLocale::setDefault(QLocale::c());
         Open();
     }
