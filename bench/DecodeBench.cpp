@@ -13,6 +13,7 @@
 #include "BeaconLine.h"
 #include "BeaconTexts.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -31,16 +32,10 @@ const std::u16string& DisplayedText(Kind kind, std::size_t size) {
     static std::map<std::pair<Kind, std::size_t>, std::u16string> texts;
     auto [at, added] = texts.try_emplace({kind, size});
     if (added) {
-        const std::u16string& text = Text(kind, size);
         std::u16string& displayed = at->second;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-                displayed += u'\u2029';
-                ++i;
-            } else {
-                displayed += text[i];
-            }
-        }
+        const auto lines = TestSupport::PlainLines(Text(kind, size));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            displayed.append(i > 0 ? u"\u2029" : u"").append(lines[i]);
     }
     return at->second;
 }

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BeaconDecoder.h"
 
+#include <cfloat>
 #include <cstdint>
 
 #include "BeaconLine.h"
+#include "FieldReadings.h"
 #include "HexToInt.h"
 #include "LineScan.h"
 #include "RecordStore.h"
+
+// Each step of the conversion below must round to double and nothing wider, or the stored values
+// would differ in their last digits from one processor to another (x87 arithmetic keeps 80-bit
+// intermediates). The build also turns off fused multiply-add for this library.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must not use extended precision");
 
 namespace Module1 {
 
@@ -58,7 +65,9 @@ void Decode(std::u16string_view text) {
             ++frames;
             if (RecordCount < RecordSlots) {  // once the store is full, frames are counted
                 ++RecordCount;
-                StoreFrame(ReadLineHead(whole), Records(RecordCount));
+                const LineHead head = ReadLineHead(whole);
+                StoreFrame(head, Records(RecordCount));
+                FieldReadings(RecordCount) = ReadFields(head, whole);
             }
         }
         if (lineEnd == end) {

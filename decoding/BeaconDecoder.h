@@ -11,8 +11,9 @@ class BeaconRecord;
 struct LineHead;
 
 // Decodes the whole text from scratch: sets RecordCount to 0, then stores each frame, in line
-// order, in slots 1, 2, ... (the first RecordSlots frames; FramesFound counts them all). Slots
-// above the new count keep their values. CurrentLine is left holding the last line, normalised.
+// order, in slots 1, 2, ... (the first RecordSlots frames; FramesFound counts them all), and
+// beside each how its fields read (FieldReadings). Slots above the new count keep their values
+// and readings. CurrentLine is left holding the last line, normalised.
 void DecodeBeaconText(std::u16string_view text);
 
 // The same decode for a text as a text widget holds it, where a paragraph separator (U+2029)

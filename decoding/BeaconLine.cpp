@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BeaconLine.h"
 
-#include <locale>
-#include <memory>
 #include <stdexcept>
 
 #include "HexToInt.h"
@@ -12,150 +10,54 @@ namespace Module1 {
 
 namespace {
 
-// Single-unit upper-case mapping of the whole basic multilingual plane, from the C library's
-// Unicode tables (the C.UTF-8 locale); without that locale only a-z are mapped.
-std::unique_ptr<UpperTable> BuildUpperTable() {
-    auto table = std::make_unique<UpperTable>();
-    for (std::size_t c = 0; c < table->size(); ++c) {
-        (*table)[c] = static_cast<char16_t>(c);
-    }
-    for (char16_t c = u'a'; c <= u'z'; ++c) {
-        (*table)[c] = static_cast<char16_t>(c - u'a' + u'A');
-    }
-    try {
-        const std::locale unicode("C.UTF-8");
-        const auto& ctype = std::use_facet<std::ctype<wchar_t>>(unicode);
-        for (std::size_t c = 0x80; c < table->size(); ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;  // surrogates are not characters
-            const wchar_t upper = ctype.toupper(static_cast<wchar_t>(c));
-            if (upper >= 0 && upper <= 0xFFFF && !(upper >= 0xD800 && upper <= 0xDFFF)) {
-                (*table)[c] = static_cast<char16_t>(upper);
-            }
-        }
-    } catch (const std::runtime_error&) {
-        // No Unicode locale: a-z alone are mapped, which is all a frame depends on.
-    }
-    return table;
-}
-
-}  // namespace
-
-const UpperTable& UpperCaseTable() {
-    static const std::unique_ptr<UpperTable> table = BuildUpperTable();
-    return *table;
-}
-
-namespace {
-
 // Walks a line as normalisation sees it, calling emit(character, origin) for each character
-// of the normalised line in order, until emit returns false or the line ends.
+// of the normalised line in order, until emit returns false or the line ends. (The plain word
+// test is the faster one here: measured on the benchmark's beacon texts.)
 template <typename Emit>
 void WalkNormalised(std::u16string_view line, Emit&& emit) {
-    const UpperTable& upper = UpperCaseTable();
-    const std::size_t size = line.size();
-    const std::size_t wordSize = BeaconWord.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const char16_t c = upper[line[i]];
-        if (c == BeaconWord[0] && size - i >= wordSize) {
-            std::size_t k = 1;
-            while (k < wordSize && upper[line[i + k]] == BeaconWord[k])
-                ++k;
-            if (k == wordSize) {
-                // The word has no prefix that is also its suffix, so removing each occurrence
-                // left to right never skips one; copies that removal brings together stay.
-                i += wordSize;
-                continue;
-            }
-        }
-        if (c != u' ' && !emit(c, i))
-            return;
-        ++i;
-    }
-}
-
-}  // namespace
-
-char16_t UpperCase(char16_t c) {
-    return UpperCaseTable()[c];
-}
-
-namespace {
-
-// One step of the plain rules at p: passes over a beacon word, or writes the upper case of the
-// unit at out, moving out on unless it is a space. Returns where the next step starts.
-[[gnu::always_inline]] inline const char16_t* NormaliseStep(const char16_t* p, const char16_t* end,
-                                                            const UpperTable& upper,
-                                                            char16_t*& out) {
-    const char16_t c = upper[*p];
-    if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= BeaconWord.size() &&
-        Scan::WordAt(p, upper))
-        return p + BeaconWord.size();
-    *out = c;
-    out += c != u' ' ? 1 : 0;
-    return p + 1;
-}
-
-#if defined(__SSE2__)
-
-// Normalises eight units at a time while at least eight are left: the plain units of each chunk
-// go out at once, the first odd one (and the word it may begin) one step at a time. Returns
-// where it stopped; out moves past what was written. Out may be written eight units ahead, as
-// normalising never writes more units than it reads.
-template <typename SqueezeChunk>
-[[gnu::always_inline]] inline const char16_t* NormaliseChunks(const char16_t* p,
-                                                              const char16_t* end,
-                                                              const UpperTable& upper,
-                                                              char16_t*& out,
-                                                              SqueezeChunk squeeze) {
-    while (end - p >= 8) {
-        const Scan::AsciiChunk chunk = Scan::ReadAsciiChunk(p);
-        out = squeeze(chunk, out);
-        // A whole plain chunk moves on by a constant, so the next load need not wait for
-        // this one.
-        if (chunk.plain == 8) {
-            p += 8;
+    const char16_t* const begin = line.data();
+    const char16_t* const end = begin + line.size();
+    const char16_t* p = begin;
+    while (p < end) {
+        const char16_t c = Scan::Upper(*p);
+        if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= BeaconWord.size() &&
+            Scan::PlainWordAt(p)) {
+            // The word has no prefix that is also its suffix, so removing each occurrence left
+            // to right never skips one; copies that removal brings together stay.
+            p += BeaconWord.size();
             continue;
         }
-        p += chunk.plain;
-        p = NormaliseStep(p, end, upper, out);  // the odd unit, or the word it begins
+        if (c != u' ' && !emit(c, static_cast<std::size_t>(p - begin)))
+            return;
+        ++p;
     }
-    return p;
 }
-
-const char16_t* NormaliseChunksPlain(const char16_t* p, const char16_t* end,
-                                     const UpperTable& upper, char16_t*& out) {
-    return NormaliseChunks(p, end, upper, out, Scan::SqueezeUnits);
-}
-
-__attribute__((target("ssse3"))) const char16_t* NormaliseChunksShuffled(const char16_t* p,
-                                                                         const char16_t* end,
-                                                                         const UpperTable& upper,
-                                                                         char16_t*& out) {
-    return NormaliseChunks(p, end, upper, out, Scan::SqueezeShuffled);
-}
-
-#endif
 
 }  // namespace
 
+const char16_t* FindLineBreak(const char16_t* from, const char16_t* end) {
+    return Scan::FindBreak<Scan::Breaks::CrLf>(from, end);
+}
+
+const char16_t* FindDisplayedLineBreak(const char16_t* from, const char16_t* end) {
+    return Scan::FindBreak<Scan::Breaks::CrLfAndSeparators>(from, end);
+}
+
+char16_t UpperCase(char16_t c) {
+    return Scan::Upper(c);
+}
+
 void NormaliseLine(std::u16string_view line, std::u16string& out) {
-    const UpperTable& upper = UpperCaseTable();
     // Never longer than the line; growing only when needed keeps a long line from being
     // written twice.
     if (out.size() < line.size())
         out.resize(line.size());
     char16_t* const first = out.data();
     char16_t* o = first;
-    const char16_t* p = line.data();
-    const char16_t* const end = p + line.size();
-#if defined(__SSE2__)
-    p = Scan::HasShuffle() ? NormaliseChunksShuffled(p, end, upper, o)
-                           : NormaliseChunksPlain(p, end, upper, o);
-#endif
-    while (p < end)
-        p = NormaliseStep(p, end, upper, o);
+    WalkNormalised(line, [&o](char16_t c, std::size_t) {
+        *o++ = c;
+        return true;
+    });
     out.resize(static_cast<std::size_t>(o - first));
 }
 

@@ -1,29 +1,106 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The decoder's fast line machinery: finding line breaks, telling from a line's first
-// characters whether it is a frame, and the beacon word test. Every shortcut here gives exactly
-// what the plain rules in BeaconLine.h give; only how much of the line is looked at differs.
+// The decoder's fast line machinery, private to the decoding core (the window never includes
+// it): upper-casing, finding line breaks, telling from a line's first characters whether it is
+// a frame, and the beacon word test. Every shortcut here gives exactly what the plain rules in
+// BeaconLine.h give; only how much of the line is looked at differs.
+//
+// The SSE2 paths are built only where the compiler targets SSE2 and the KORVANTEL_SIMD switch
+// (a CMake option, on by default) is set; every one of them has a plain path beside it, which
+// is what every other build uses.
 #pragma once
 
-#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "BeaconLine.h"
+#include "UpperCaseTable.h"
 
-#if defined(__SSE2__)
+#if defined(KORVANTEL_SIMD) && defined(__SSE2__)
+#define KORVANTEL_USE_SSE2 1
 #include <emmintrin.h>
-#include <tmmintrin.h>
 #endif
 
-namespace Module1 {
+namespace Module1::Scan {
 
-using UpperTable = std::array<char16_t, 0x10000>;
+// The simple upper case of one unit, from the generated table (ASCII without it).
+constexpr char16_t Upper(char16_t c) {
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+    using namespace UpperCaseData;
+    const std::uint16_t offset = Offsets[BlockOf[c >> BlockBits]][c & (BlockSize - 1)];
+    return static_cast<char16_t>(c + offset);
+}
 
-// The single-unit upper-case mapping that UpperCase uses.
-const UpperTable& UpperCaseTable();
+// ASCII lower case of a letter: for a letter L, (c | 0x20) == (L | 0x20) holds for exactly
+// the two units L and its lower case.
+constexpr char16_t Folded(char16_t c) {
+    return static_cast<char16_t>(c | 0x20);
+}
 
-namespace Scan {
+// The shortcuts below compare units with the beacon word through Folded, and the vector test
+// reads its first eight units at once: they hold for a word of at least eight ASCII capitals.
+constexpr bool IsAsciiCapitals(std::u16string_view word) {
+    for (const char16_t c : word) {
+        if (c < u'A' || c > u'Z')
+            return false;
+    }
+    return true;
+}
+static_assert(BeaconWord.size() >= 8 && IsAsciiCapitals(BeaconWord));
+
+// Which characters end a line: CR LF pairs alone, or also the line and paragraph separators.
+enum class Breaks { CrLf, CrLfAndSeparators };
+
+// The two separators differ in their lowest bit alone, so one masked compare finds both.
+static_assert((LineSeparator | 1) == ParagraphSeparator && (LineSeparator & 1) == 0);
+
+// The first line break in [from, end), or end when there is none. A CR LF pair is found only
+// when its CR stands at from or later.
+template <Breaks Kind>
+const char16_t* FindBreak(const char16_t* from, const char16_t* end) {
+    const char16_t* p = from;
+#if defined(KORVANTEL_USE_SSE2)
+    unsigned carry = 0;  // 1 when the unit just before p is a CR that may start a pair
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i sepMask = _mm_set1_epi16(static_cast<short>(0xFFFE));
+    const __m128i sep = _mm_set1_epi16(static_cast<short>(LineSeparator));
+    for (; end - p >= 16; p += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const auto crs = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, cr), _mm_cmpeq_epi16(b, cr))));
+        const auto lfs = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(b, lf))));
+        // Bit i + 1 marks a break starting at p + i: an LF whose unit before is a CR, or a
+        // separator.
+        unsigned found = lfs & ((crs << 1) | carry);
+        if constexpr (Kind == Breaks::CrLfAndSeparators) {
+            const auto seps = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, sepMask), sep),
+                                _mm_cmpeq_epi16(_mm_and_si128(b, sepMask), sep))));
+            found |= seps << 1;
+        }
+        if (found != 0)
+            return p + std::countr_zero(found) - 1;
+        carry = crs >> 15;
+    }
+    if (carry != 0 && p < end && *p == u'\n')
+        return p - 1;
+#endif
+    for (; p < end; ++p) {
+        if (p[0] == u'\r' && end - p >= 2 && p[1] == u'\n')
+            return p;
+        if constexpr (Kind == Breaks::CrLfAndSeparators) {
+            if (IsSeparator(p[0]))
+                return p;
+        }
+    }
+    return end;
+}
 
 // How many units the break at `at` takes.
 template <Breaks Kind>
@@ -34,120 +111,41 @@ std::size_t BreakLength(const char16_t* at) {
         return *at == u'\r' ? 2 : 1;
 }
 
-// ASCII lower case of a letter: for a letter L, (c | 0x20) == (L | 0x20) holds for exactly
-// the two units L and its lower case.
-inline constexpr char16_t Folded(char16_t c) {
-    return static_cast<char16_t>(c | 0x20);
-}
-
-// True when the upper-cased units at q are the beacon word. The caller makes sure that
-// BeaconWord.size() units can be read from q.
-inline bool WordAt(const char16_t* q, const UpperTable& upper) {
-#if defined(__SSE2__)
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i word = _mm_setr_epi16('k', 'o', 'r', 'v', 'a', 'n', 't', 'e');
-    const int same =
-        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(units, _mm_set1_epi16(0x20)), word));
-    if (same == 0xFFFF && Folded(q[8]) == u'l')
-        return true;
-    // A miss among ASCII units is final; anything else gets the table's word.
-    const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF && q[8] < 0x80)
-        return false;
-#endif
+// True when the upper-cased units at q are the beacon word, tested unit by unit. The caller
+// makes sure that BeaconWord.size() units can be read from q.
+inline bool PlainWordAt(const char16_t* q) {
     for (std::size_t k = 0; k < BeaconWord.size(); ++k) {
-        if (upper[q[k]] != BeaconWord[k])
+        if (Upper(q[k]) != BeaconWord[k])
             return false;
     }
     return true;
 }
 
-#if defined(__SSE2__)
-
-// Eight units of a line as normalisation copies them at once.
-struct AsciiChunk {
-    __m128i upper;  // the units upper-cased (right only for the plain ones)
-    unsigned keep;  // bit i: unit i is plain and no space, so it goes to the normalised line
-    int plain;      // how many units from the first are plain ASCII other than 'K' or 'k'
-};
-
-// Reads eight units. A unit is plain when it and every unit before it in the chunk is ASCII
-// and no 'K' (which may begin the word): plain units only need a-z upper-cased and spaces
-// dropped.
-inline AsciiChunk ReadAsciiChunk(const char16_t* p) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i bit5 = _mm_set1_epi16(0x20);
-    const __m128i nonAscii = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    const __m128i odd = _mm_or_si128(
-        _mm_cmpeq_epi16(_mm_or_si128(units, bit5), _mm_set1_epi16(u'k')),
-        _mm_xor_si128(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128()), _mm_set1_epi16(-1)));
-    const __m128i spaces = _mm_cmpeq_epi16(units, _mm_set1_epi16(u' '));
-    // One bit per unit: odd ones in the low byte, spaces in the high byte.
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(odd, spaces)));
-    const unsigned odds = bits & 0xFFU;
-    const int plain = odds != 0 ? __builtin_ctz(odds) : 8;
-    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'a' - 1)),
-                                        _mm_cmplt_epi16(units, _mm_set1_epi16(u'z' + 1)));
-    return {_mm_sub_epi16(units, _mm_and_si128(lower, bit5)),
-            ~(bits >> 8) & ((odds - 1) & ~odds & 0xFFU), plain};
-}
-
-// Writes the kept units of a chunk to out, one after the other; returns the end of what was
-// written. The plain way, one unit at a time.
-inline char16_t* SqueezeUnits(const AsciiChunk& chunk, char16_t* out) {
-    alignas(16) char16_t units[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(units), chunk.upper);
-    for (int i = 0; i < 8; ++i) {
-        *out = units[i];
-        out += (chunk.keep >> i) & 1U;
+// PlainWordAt with a vector test of the ASCII units first, which pays where a line is read from
+// its start to its tag.
+inline bool WordAt(const char16_t* q) {
+#if defined(KORVANTEL_USE_SSE2)
+    constexpr std::size_t Lanes = 8;  // units in one vector
+    const auto lane = [](std::size_t k) { return static_cast<short>(Folded(BeaconWord[k])); };
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i word =
+        _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(4), lane(5), lane(6), lane(7));
+    bool same = _mm_movemask_epi8(
+                    _mm_cmpeq_epi16(_mm_or_si128(units, _mm_set1_epi16(0x20)), word)) == 0xFFFF;
+    bool ascii = true;
+    for (std::size_t k = Lanes; k < BeaconWord.size(); ++k) {
+        same = same && Folded(q[k]) == Folded(BeaconWord[k]);
+        ascii = ascii && q[k] < 0x80;
     }
-    return out;
-}
-
-// For each set of kept units (bit i: unit i), the byte shuffle that moves them to the front
-// in order, and how many there are.
-struct SqueezeTable {
-    std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
-    std::array<std::uint8_t, 256> count{};
-};
-
-inline constexpr SqueezeTable MakeSqueezeTable() {
-    SqueezeTable table;
-    for (unsigned keep = 0; keep < 256; ++keep) {
-        std::size_t n = 0;
-        for (unsigned i = 0; i < 8; ++i) {
-            if ((keep >> i) & 1U) {
-                table.shuffle[keep][2 * n] = static_cast<std::uint8_t>(2 * i);
-                table.shuffle[keep][2 * n + 1] = static_cast<std::uint8_t>(2 * i + 1);
-                ++n;
-            }
-        }
-        for (std::size_t b = 2 * n; b < 16; ++b)
-            table.shuffle[keep][b] = 0x80;  // zero, and never counted as written
-        table.count[keep] = static_cast<std::uint8_t>(n);
-    }
-    return table;
-}
-
-inline constexpr SqueezeTable Squeeze = MakeSqueezeTable();
-
-// SqueezeUnits with one byte shuffle (SSSE3). Always stores eight units at out, of which only
-// the kept ones count; the caller makes sure eight units may be written there.
-__attribute__((target("ssse3"))) inline char16_t* SqueezeShuffled(const AsciiChunk& chunk,
-                                                                  char16_t* out) {
-    const __m128i order =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Squeeze.shuffle[chunk.keep].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(chunk.upper, order));
-    return out + Squeeze.count[chunk.keep];
-}
-
-// True when this processor has the byte shuffle.
-inline bool HasShuffle() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
+    if (same)
+        return true;
+    // A miss among ASCII units is final; anything else gets the table's word.
+    const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF && ascii)
+        return false;
 #endif
+    return PlainWordAt(q);
+}
 
 // Where reading a line's start stopped, and whether the line is a frame.
 struct Tag {
@@ -159,15 +157,14 @@ struct Tag {
 // `end` is the text's end; the line's break, wherever it is, ends the reading by itself, as
 // neither a break's units nor a separator is a space, part of the word, 'S' or '1'.
 inline Tag ReadTag(const char16_t* line, const char16_t* end) {
-    const UpperTable& upper = UpperCaseTable();
     const std::size_t wordSize = BeaconWord.size();
     const char16_t* p = line;
     bool first = true;
     while (p < end) {
-        const char16_t c = upper[*p];
+        const char16_t c = Upper(*p);
         if (c == u' ') {
             ++p;
-#if defined(__SSE2__)
+#if defined(KORVANTEL_USE_SSE2)
             const __m128i blank = _mm_set1_epi16(u' ');
             while (end - p >= 8) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -175,7 +172,7 @@ inline Tag ReadTag(const char16_t* line, const char16_t* end) {
                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, blank))) ^
                     0xFFFFU;
                 if (others != 0) {
-                    p += __builtin_ctz(others) / 2;
+                    p += std::countr_zero(others) / 2;
                     break;
                 }
                 p += 8;
@@ -183,8 +180,7 @@ inline Tag ReadTag(const char16_t* line, const char16_t* end) {
 #endif
             continue;
         }
-        if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= wordSize &&
-            WordAt(p, upper)) {
+        if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= wordSize && WordAt(p)) {
             p += wordSize;
             continue;
         }
@@ -208,15 +204,15 @@ inline Tag ReadTagFast(const char16_t* line, const char16_t* end) {
         return {line, false};  // an empty line, possibly at the very end of the text
     const char16_t c = line[0];
     const char16_t folded = Folded(c);
-    if (c < 0x80 && c != u' ' && folded != u'k' && folded != u's')
+    if (c < 0x80 && c != u' ' && folded != Folded(BeaconWord[0]) && folded != u's')
         return {line, false};
     if (folded == u's' && left >= 2 && line[1] == u'1')
         return {line + 2, true};
-    if (folded == u'k' && left >= 12 && line[9] == u' ' && Folded(line[10]) == u's' &&
-        line[11] == u'1' && WordAt(line, UpperCaseTable()))
-        return {line + 12, true};
+    const std::size_t w = BeaconWord.size();  // "<word> S1" is w + 3 units
+    if (folded == Folded(BeaconWord[0]) && static_cast<std::size_t>(left) >= w + 3 &&
+        line[w] == u' ' && Folded(line[w + 1]) == u's' && line[w + 2] == u'1' && WordAt(line))
+        return {line + w + 3, true};
     return ReadTag(line, end);
 }
 
-}  // namespace Scan
-}  // namespace Module1
+}  // namespace Module1::Scan

@@ -2,68 +2,33 @@
 //
 // DecodeBeaconText on any text: never crashes, leaves the text alone, keeps the count within
 // the store, touches no slot above the new count, stores only values inside each quantity's
-// range, and agrees value for value with a plain, slow reading of the same text. Decoding the
+// range, and agrees value for value with a plain, slow reading of the same text, as it does on
+// how each stored frame's fields read (FieldReadings), which are kept beside the slots above the
+// count as their values are. Decoding the
 // text as a text widget holds it, with separators for line breaks, agrees bit for bit with
 // decoding it after each separator has been replaced by CR LF.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BeaconDecoder.h"
-#include "BeaconLine.h"
+#include "FieldReadings.h"
 #include "FuzzText.h"
 #include "HexToInt.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
 
 namespace {
 
 using Module1::Records;
+using TestSupport::SameBits;
+using TestSupport::StoreValues;
 
 void Check(bool holds) {
     if (!holds)
         __builtin_trap();
-}
-
-bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// The lines of a text, split with no cleverness at all.
-std::vector<std::u16string_view> Lines(std::u16string_view text) {
-    std::vector<std::u16string_view> lines;
-    if (text.empty())
-        return lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(u"\r\n", start)) != std::u16string_view::npos;
-         start = at + 2)
-        lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-// Upper-case, drop each beacon word in one left-to-right pass, then drop the spaces.
-std::u16string Normalised(std::u16string_view line) {
-    std::u16string upper;
-    for (const char16_t c : line)
-        upper.push_back(Module1::UpperCase(c));
-    std::u16string withoutWord;
-    for (std::size_t i = 0; i < upper.size();) {
-        if (std::u16string_view(upper).substr(i, Module1::BeaconWord.size()) ==
-            Module1::BeaconWord) {
-            i += Module1::BeaconWord.size();
-        } else {
-            withoutWord.push_back(upper[i++]);
-        }
-    }
-    std::u16string out;
-    for (const char16_t c : withoutWord) {
-        if (c != u' ')
-            out.push_back(c);
-    }
-    return out;
 }
 
 struct Expected {
@@ -92,11 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string before = text;
 
     // The store carries over from earlier inputs, as it does from one paste to the next.
-    double store[Slots + 1][4];
-    for (int slot = 1; slot <= Slots; ++slot) {
-        for (int q = 1; q <= 3; ++q)
-            store[slot][q] = Records(slot).Value(q);
-    }
+    const StoreValues store = TestSupport::Snapshot();
+    const Module1::ReadingTable readings = Module1::FieldReadings;
 
     // Decoded from an exactly sized buffer, so that a read past the text's end is caught.
     const std::vector<char16_t> exact(text.begin(), text.end());
@@ -109,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(count == (Module1::FramesFound < Slots ? Module1::FramesFound : Slots));
     for (int slot = count + 1; slot <= Slots; ++slot) {
         for (int q = 1; q <= 3; ++q)
-            Check(SameBits(Records(slot).Value(q), store[slot][q]));
+            Check(SameBits(Records(slot).Value(q), store[slot - 1][q - 1]));
+        Check(Module1::FieldReadings(slot) == readings(slot));
     }
     for (int slot = 1; slot <= count; ++slot) {
         const double rssi = Records(slot).Value(Module1::QuantityRssi);
@@ -121,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same text read the slow way gives the same frames, bit for bit, and the same last line.
-    const std::vector<std::u16string_view> lines = Lines(text);
+    const std::vector<std::u16string_view> lines = TestSupport::PlainLines(text);
     std::int64_t frames = 0;
     for (const std::u16string_view line : lines) {
-        const std::u16string normalised = Normalised(line);
+        const std::u16string normalised = TestSupport::PlainNormalised(line);
         if (normalised.size() < 2 || normalised[0] != u'S' || normalised[1] != u'1')
             continue;
         ++frames;
@@ -135,10 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(SameBits(record.Value(1), expected.rssi));
         Check(SameBits(record.Value(2), expected.current));
         Check(SameBits(record.Value(3), expected.voltage));
+        Check(Module1::FieldReadings(static_cast<int>(frames)) ==
+              TestSupport::PlainFieldReadings(line));
     }
     Check(frames == Module1::FramesFound);
     if (!lines.empty())
-        Check(Module1::CurrentLine == Normalised(lines.back()));
+        Check(Module1::CurrentLine == TestSupport::PlainNormalised(lines.back()));
 
     // The same bytes as a widget's text: some units become separators.
     std::u16string displayed = text;
@@ -146,29 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (displayed[i] == u'\t' || displayed[i] == u'5')
             displayed[i] = displayed[i] == u'\t' ? u'\u2029' : u'\u2028';
     }
-    std::u16string converted;
-    for (const char16_t c : displayed) {
-        if (c == u'\u2029' || c == u'\u2028')
-            converted += u"\r\n";
-        else
-            converted += c;
-    }
+    const std::u16string converted = TestSupport::WithCrLfForSeparators(displayed);
     const std::vector<char16_t> exactDisplayed(displayed.begin(), displayed.end());
     Module1::DecodeDisplayedText(std::u16string_view(exactDisplayed.data(), exactDisplayed.size()));
     const int displayedCount = Module1::RecordCount;
     const std::int64_t displayedFrames = Module1::FramesFound;
     const std::u16string displayedLine = Module1::CurrentLine;
-    for (int slot = 1; slot <= Slots; ++slot) {
-        for (int q = 1; q <= 3; ++q)
-            store[slot][q] = Records(slot).Value(q);
-    }
+    const StoreValues displayedStore = TestSupport::Snapshot();
+    const Module1::ReadingTable displayedReadings = Module1::FieldReadings;
     Module1::DecodeBeaconText(converted);
     Check(Module1::RecordCount == displayedCount);
     Check(Module1::FramesFound == displayedFrames);
     Check(Module1::CurrentLine == displayedLine);
-    for (int slot = 1; slot <= Slots; ++slot) {
-        for (int q = 1; q <= 3; ++q)
-            Check(SameBits(Records(slot).Value(q), store[slot][q]));
-    }
+    Check(SameBits(TestSupport::Snapshot(), displayedStore));
+    Check(Module1::FieldReadings == displayedReadings);
     return 0;
 }

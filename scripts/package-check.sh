@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Builds the Debian package, checks what it ships (paths, version, library dependencies),
-# validates its desktop entry and AppStream metainfo, installs it with apt-get, starts the
-# installed program under Xvfb until its window is shown, and removes the package again.
+# Builds the Debian package, checks what it ships (paths, version, dependencies), validates its
+# desktop entry and AppStream metainfo, then INSTALLS IT SYSTEM-WIDE with apt-get, starts the
+# installed program under Xvfb until its window is shown, and REMOVES IT AGAIN.
+#
+#   scripts/package-check.sh [--no-install]
+#
+# Installing and removing need root: run as root or as a user who may use sudo. The check never
+# touches a copy of the program that was there before it ran: if the package is installed, or
+# /usr/bin/korvantel-decoder exists, it stops after building and validating. --no-install builds
+# and validates only (no root needed). scripts/fresh-machine-check.sh runs this script inside a
+# throwaway Debian root, where installing and removing touch nothing of this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/as-root.sh
 
 folder=build-package
 package=korvantel-decoder
@@ -16,6 +25,18 @@ fail() {
     echo "package check: $*" >&2
     exit 1
 }
+
+install=1
+case "${1:-}" in
+    --no-install) install= ;;
+    "") ;;
+    *) fail "unknown option $1 (usage: scripts/package-check.sh [--no-install])" ;;
+esac
+if [[ -n "$install" && $(id -u) -ne 0 ]] && ! command -v sudo >/dev/null; then
+    fail "installing and removing the package system-wide needs root, and sudo is not" \
+        "installed. As root, run: bash scripts/package-check.sh" \
+        "(or, to build and validate only: bash scripts/package-check.sh --no-install)"
+fi
 
 bash scripts/install-deps.sh
 bash scripts/build.sh "$folder" -DKORVANTEL_BUILD_WINDOW=ON -DBUILD_TESTING=OFF \
@@ -34,7 +55,7 @@ echo "Built $deb"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] ||
     fail "package version $(dpkg-deb -f "$deb" Version), project version $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6widgets6 fonts-liberation2; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
@@ -58,7 +79,7 @@ installed_by_us=
 cleanup() {
     rm -rf "$tree"
     if [[ -n "$installed_by_us" ]]; then
-        apt-get remove -y -q "$package" >/dev/null || true
+        as_root "apt-get remove -y -q $package" >/dev/null || true
     fi
 }
 trap cleanup EXIT
@@ -69,13 +90,27 @@ appstreamcli validate-tree --no-net "$tree"
 grep -qF "<release version=\"$version\"" "$tree/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo names no release $version"
 
-# Install it as a user would, start it, remove it.
-if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-    echo "Removing an earlier install of $package"
-    apt-get remove -y -q "$package" >/dev/null
+if [[ -z "$install" ]]; then
+    echo "package check: passed (built and validated $package $version; not installed:" \
+        "--no-install)"
+    exit 0
 fi
+
+# Install it as a user would, start it, remove it: system-wide, on this machine. A copy that was
+# there before is left alone.
+if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null |
+    grep -qvE '^(not-installed|config-files)$' ||
+    [[ -e /usr/bin/korvantel-decoder ]]; then
+    fail "$package is already installed here ($(dpkg-query -W -f='${Version}' "$package" \
+        2>/dev/null || echo "/usr/bin/korvantel-decoder, not from the package")). This check" \
+        "installs and removes the package system-wide, so it stops here and leaves that copy" \
+        "alone. The package is built and validated: $deb. To check installing it, remove" \
+        "the installed copy first (apt-get remove $package) or run" \
+        "scripts/fresh-machine-check.sh, which installs it in a throwaway root."
+fi
+echo "Installing $package system-wide to start it; it is removed again at the end"
 installed_by_us=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+as_root "apt-get install -y -qq --no-install-recommends $(printf %q "$deb")" >/dev/null
 [[ $(dpkg-query -W -f='${Version}' "$package") == "$version" ]] || fail "installed version"
 [[ -x /usr/bin/korvantel-decoder ]] || fail "no /usr/bin/korvantel-decoder after install"
 
@@ -108,7 +143,7 @@ shown=$(env -u QT_QPA_PLATFORM timeout -k 5 60 xvfb-run -a -s '-screen 0 1280x10
 [[ "$shown" == shown ]] || fail "the installed program's window: ${shown:-no answer from Xvfb}"
 echo "The installed program showed its window \"$title\""
 
-apt-get remove -y -q "$package" >/dev/null
+as_root "apt-get remove -y -q $package" >/dev/null
 installed_by_us=
 [[ ! -e /usr/bin/korvantel-decoder ]] || fail "/usr/bin/korvantel-decoder is left after removal"
 echo "package check: passed (built, validated, installed, started and removed $package $version)"

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds the program alone (not the tests) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build.sh build -DKORVANTEL_BUILD_WINDOW=ON
-if [[ -x build/window/korvantel-decoder ]]; then
-    exec build/window/korvantel-decoder "$@"
-fi
-echo "Built the decoding core; the window is not part of this build yet."
+cmake -S . -B build -G Ninja -DKORVANTEL_BUILD_WINDOW=ON >/dev/null
+cmake --build build --target korvantel-decoder
+exec build/window/korvantel-decoder "$@"

@@ -22,6 +22,7 @@
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
+#include "browser/ReadoutBox.h"
 #include "browser/RecordSelector.h"
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
@@ -141,19 +142,19 @@ void Form1::CreateControls() {
         button->setGeometry(place);
         return button;
     };
-    auto readout = [client](const char* name, QStringView accessibleName, QRect place) {
-        auto* box = Named(new QLineEdit(client), name);
+    auto readout = [](auto* box, const char* name, QStringView accessibleName, QRect place) {
+        Named(box, name);
         box->setGeometry(place);
         box->setAccessibleName(accessibleName.toString());
         return box;
     };
     const auto& [rssi, current, voltage] = Quantities;
     Option1 = option("Option1", rssi.caption, TwipRect(120, 6600, 855, 255));
-    Text1 = readout("Text1", rssi.name, TwipRect(1080, 6600, 1095, 285));
+    Text1 = readout(new ReadoutBox(client), "Text1", rssi.name, TwipRect(1080, 6600, 1095, 285));
     Option2 = option("Option2", current.caption, TwipRect(2640, 6600, 1575, 255));
-    Text2 = readout("Text2", current.name, TwipRect(4320, 6600, 1095, 285));
+    Text2 = readout(new ReadoutBox(client), "Text2", current.name, TwipRect(4320, 6600, 1095, 285));
     Option3 = option("Option3", voltage.caption, TwipRect(5760, 6600, 1455, 255));
-    Text3 = readout("Text3", voltage.name, TwipRect(7320, 6600, 1095, 285));
+    Text3 = readout(new ReadoutBox(client), "Text3", voltage.name, TwipRect(7320, 6600, 1095, 285));
     Option1->setChecked(true);
     OptionGroup = new QButtonGroup(this);
     OptionGroup->setObjectName(QStringLiteral("OptionGroup"));
@@ -162,7 +163,8 @@ void Form1::CreateControls() {
     OptionGroup->addButton(Option2, current.quantity);
     OptionGroup->addButton(Option3, voltage.quantity);
 
-    Text4 = readout("Text4", u"Record position", TwipRect(9480, 6600, 735, 285));
+    Text4 =
+        readout(new QLineEdit(client), "Text4", u"Record position", TwipRect(9480, 6600, 735, 285));
     Text4->setFrame(false);
     // Without a frame the box needs no inner margin; "#100 / 100" then fits its width.
     Text4->setTextMargins(-2, 0, -2, 0);
@@ -226,6 +228,8 @@ void Form1::RunAfterDecodeSteps() {
     RefreshRecordBrowser();
     // RSSI whichever button is selected; the selection stays as it is.
     Module1::PlotSeries(ChartParts(), Module1::QuantityRssi);
+    // A text without frames leaves the last plot, of an earlier text: it is drawn subdued.
+    MSChart1->SetEarlierText(Module1::RecordCount == 0);
     copyActions_->AfterDecode();
     // The highlight follows the frame at the selector's position; the box does not scroll
     // away from where the operator types.

@@ -19,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class ReadoutBox;
 class RecordSelector;
 class TelemetryChartView;
 
@@ -41,9 +42,9 @@ class Form1 : public QMainWindow {
     QRadioButton* Option2 = nullptr;         // "Battery Current:"
     QRadioButton* Option3 = nullptr;         // "Battery Voltage:"
     QButtonGroup* OptionGroup = nullptr;     // the three buttons, ids 1 to 3 by quantity
-    QLineEdit* Text1 = nullptr;              // RSSI readout
-    QLineEdit* Text2 = nullptr;              // battery current readout
-    QLineEdit* Text3 = nullptr;              // battery voltage readout
+    ReadoutBox* Text1 = nullptr;             // RSSI readout
+    ReadoutBox* Text2 = nullptr;             // battery current readout
+    ReadoutBox* Text3 = nullptr;             // battery voltage readout
     QLineEdit* Text4 = nullptr;              // position display
     RecordSelector* HScroll1 = nullptr;      // record selector
     QMenu* MnuFile = nullptr;

@@ -5,23 +5,19 @@
 
 #include "BeaconDecoder.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
 
 namespace {
 
 using Module1::DecodeBeaconText;
 using Module1::RecordCount;
 using Module1::Records;
+using TestSupport::FrameLine;
 
 std::string General15(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", value);
     return text;
-}
-
-std::u16string Frame(int rssi, int current, int voltage) {
-    char text[32];
-    std::snprintf(text, sizeof text, "KORVANTEL S1 %02X %02X %02X", rssi, current, voltage);
-    return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
 // --- Byte values ----------------------------------------------------------------------------
@@ -37,7 +33,7 @@ class ConvertsBytes : public ::testing::TestWithParam<ByteCase> {};
 TEST_P(ConvertsBytes, ExactlyInTheFixedOrderOfOperations) {
     const ByteCase& c = GetParam();
     Module1::RecordCount = 0;
-    DecodeBeaconText(Frame(c.byte, c.byte, c.byte));
+    DecodeBeaconText(FrameLine(c.byte, c.byte, c.byte));
     ASSERT_EQ(RecordCount, 1);
 
     // 16-bit product first, then divide by 255, subtract 10, multiply by 1000: bit for bit.
@@ -84,8 +80,9 @@ TEST_F(Decoder, UnreadableFieldsGiveZeroBytes) {
 }
 
 TEST_F(Decoder, KeepsFramesInLineOrderAmongChatter) {
-    DecodeBeaconText(u"CQ CQ DE QX9ZT\r\n" + Frame(1, 0, 0) + u"\r\nKORV ANTEL S1 55 55 55\r\n" +
-                     u"garbled e e t\r\n" + Frame(2, 0, 0) + u"\r\n" + Frame(3, 0, 0));
+    DecodeBeaconText(u"CQ CQ DE QX9ZT\r\n" + FrameLine(1, 0, 0) +
+                     u"\r\nKORV ANTEL S1 55 55 55\r\n" + u"garbled e e t\r\n" + FrameLine(2, 0, 0) +
+                     u"\r\n" + FrameLine(3, 0, 0));
     ASSERT_EQ(RecordCount, 3);
     EXPECT_EQ(Module1::FramesFound, 3);
     for (int slot = 1; slot <= 3; ++slot)
@@ -95,11 +92,11 @@ TEST_F(Decoder, KeepsFramesInLineOrderAmongChatter) {
 TEST_F(Decoder, ShorterDecodeLeavesHigherSlotsAsTheyWere) {
     std::u16string five;
     for (int i = 1; i <= 5; ++i)
-        five += Frame(i, i, i) + u"\r\n";
+        five += FrameLine(i, i, i) + u"\r\n";
     DecodeBeaconText(five);
     ASSERT_EQ(RecordCount, 5);
 
-    DecodeBeaconText(Frame(0xA1, 0, 0) + u"\r\n" + Frame(0xA2, 0, 0));
+    DecodeBeaconText(FrameLine(0xA1, 0, 0) + u"\r\n" + FrameLine(0xA2, 0, 0));
     ASSERT_EQ(RecordCount, 2);
     EXPECT_EQ(Records(1).Value(1), 0xA1);
     EXPECT_EQ(Records(2).Value(1), 0xA2);
@@ -119,7 +116,7 @@ TEST_F(Decoder, ShorterDecodeLeavesHigherSlotsAsTheyWere) {
 TEST_F(Decoder, KeepsTheFirstHundredFramesAndCountsThemAll) {
     std::u16string text;
     for (int i = 1; i <= 137; ++i)
-        text += Frame(i, 0x80, 0xFF) + u"\r\n";
+        text += FrameLine(i, 0x80, 0xFF) + u"\r\n";
     text += u"S1 FF";
     DecodeBeaconText(text);
     EXPECT_EQ(RecordCount, 100);
@@ -196,13 +193,7 @@ class DecodesDisplayedText : public FreshStore,
 
 TEST_P(DecodesDisplayedText, AsTheTextWithCrLfForEachSeparator) {
     const std::u16string& raw = GetParam();
-    std::u16string converted;
-    for (const char16_t c : raw) {
-        if (c == u'\u2029' || c == u'\u2028')
-            converted += u"\r\n";
-        else
-            converted += c;
-    }
+    const std::u16string converted = TestSupport::WithCrLfForSeparators(raw);
 
     // Slot values left over from an earlier decode must be kept alike too.
     DecodeBeaconText(u"S1 11 22 33\r\nS1 44 55 66\r\nS1 77 88 99\r\nstale");
@@ -210,23 +201,14 @@ TEST_P(DecodesDisplayedText, AsTheTextWithCrLfForEachSeparator) {
     const int count = RecordCount;
     const std::int64_t found = Module1::FramesFound;
     const std::u16string line = Module1::CurrentLine;
-    std::vector<double> values;
-    for (int slot = 1; slot <= 4; ++slot) {
-        for (int q = 1; q <= 3; ++q)
-            values.push_back(Records(slot).Value(q));
-    }
+    const TestSupport::StoreValues values = TestSupport::Snapshot();
 
     DecodeBeaconText(u"S1 11 22 33\r\nS1 44 55 66\r\nS1 77 88 99\r\nstale");
     DecodeBeaconText(converted);
     EXPECT_EQ(count, RecordCount);
     EXPECT_EQ(found, Module1::FramesFound);
     EXPECT_EQ(line, Module1::CurrentLine);
-    std::vector<double> expected;
-    for (int slot = 1; slot <= 4; ++slot) {
-        for (int q = 1; q <= 3; ++q)
-            expected.push_back(Records(slot).Value(q));
-    }
-    EXPECT_EQ(values, expected);
+    EXPECT_TRUE(TestSupport::SameBits(values, TestSupport::Snapshot()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BeaconLine.h"
-#include "LineScan.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -50,6 +50,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{u"\r\r\n\n", {u"\r", u"\n"}},
                       SplitCase{u"a\r\n\r\nb\r", {u"a", u"", u"b\r"}}));
 
+// A text as a text widget holds it: separators break lines too, CR LF still as a pair.
+TEST(SplitsLines, DisplayedTextAlsoAtSeparators) {
+    const std::u16string text = u"a\u2029b\r\nc\u2028\u2029d\re\n";
+    std::vector<std::u16string> lines;
+    std::vector<std::size_t> offsets;
+    Module1::ForEachDisplayedLine(text, [&](std::u16string_view line, std::size_t offset) {
+        EXPECT_EQ(text.substr(offset, line.size()), line);
+        lines.emplace_back(line);
+        offsets.push_back(offset);
+    });
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"a", u"b", u"c", u"", u"d\re\n"}));
+    EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 2, 5, 7, 8}));
+}
+
 // Lines break where they should wherever the break stands against the eight- and sixteen-unit
 // blocks the search reads, also for a CR LF pair split over two blocks and a lone CR or LF.
 TEST(SplitsLines, AtEveryPositionAroundBlockEdges) {
@@ -73,6 +87,57 @@ TEST(SplitsLines, AtEveryPositionAroundBlockEdges) {
         }
     }
 }
+
+// --- Upper case -------------------------------------------------------------------------------
+
+struct UpperCaseCase {
+    char16_t unit;
+    char16_t upper;
+    const char* what;
+};
+
+class UpperCases : public ::testing::TestWithParam<UpperCaseCase> {};
+
+// The simple upper case of the Unicode Character Database, the same on every machine.
+TEST_P(UpperCases, EachUnitToItsSimpleUpperCase) {
+    const UpperCaseCase& c = GetParam();
+    EXPECT_EQ(static_cast<unsigned>(Module1::UpperCase(c.unit)), static_cast<unsigned>(c.upper))
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UpperCases,
+    ::testing::Values(
+        UpperCaseCase{u'a', u'A', "a"}, UpperCaseCase{u'z', u'Z', "z"},
+        UpperCaseCase{u'S', u'S', "capital S"}, UpperCaseCase{u'7', u'7', "digit"},
+        UpperCaseCase{u' ', u' ', "space"}, UpperCaseCase{u'`', u'`', "before a"},
+        UpperCaseCase{u'{', u'{', "after z"}, UpperCaseCase{u'\u00E9', u'\u00C9', "e acute"},
+        UpperCaseCase{u'\u00FF', u'\u0178', "y diaeresis, upper case outside Latin-1"},
+        UpperCaseCase{u'\u00B5', u'\u039C', "micro sign to Greek capital mu"},
+        UpperCaseCase{u'\u00DF', u'\u00DF', "sharp s: its upper case is two letters"},
+        UpperCaseCase{u'\u0131', u'I', "dotless i"}, UpperCaseCase{u'\u017F', u'S', "long s"},
+        UpperCaseCase{u'\u0130', u'\u0130', "capital I with dot stays"},
+        UpperCaseCase{u'\u01C5', u'\u01C4', "title case DZ caron"},
+        UpperCaseCase{u'\u01C6', u'\u01C4', "small dz caron"},
+        UpperCaseCase{u'\u0149', u'\u0149', "n preceded by apostrophe: two letters"},
+        UpperCaseCase{u'\uFB00', u'\uFB00', "ff ligature: two letters"},
+        UpperCaseCase{u'\uFB01', u'\uFB01', "fi ligature"},
+        UpperCaseCase{u'\u03B1', u'\u0391', "Greek alpha"},
+        UpperCaseCase{u'\u03C2', u'\u03A3', "Greek final sigma"},
+        UpperCaseCase{u'\u0390', u'\u0390', "iota with dialytika and tonos: three letters"},
+        UpperCaseCase{u'\u044F', u'\u042F', "Cyrillic ya"},
+        UpperCaseCase{u'\u0451', u'\u0401', "Cyrillic yo"},
+        UpperCaseCase{u'\u0416', u'\u0416', "Cyrillic capital zhe stays"},
+        UpperCaseCase{u'\u10D0', u'\u1C90', "Georgian an"},
+        UpperCaseCase{u'\u24D0', u'\u24B6', "circled a"},
+        UpperCaseCase{u'\uAB70', u'\u13A0', "Cherokee small a"},
+        UpperCaseCase{u'\uFF41', u'\uFF21', "fullwidth a"},
+        UpperCaseCase{u'\u212A', u'\u212A', "Kelvin sign is a capital"},
+        UpperCaseCase{u'\uFF10', u'\uFF10', "fullwidth digit"},
+        UpperCaseCase{char16_t{0xD801}, char16_t{0xD801}, "high surrogate"},
+        UpperCaseCase{char16_t{0xDC28}, char16_t{0xDC28},
+                      "low surrogate of a small Deseret letter"},
+        UpperCaseCase{u'\uFFFF', u'\uFFFF', "last unit"}));
 
 // --- Normalisation and frame recognition ----------------------------------------------------
 
@@ -116,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{u"S1\t8A", u"S1\t8A", true}, LineCase{u"KORVANTELKORVANTEL", u"", false},
         LineCase{u"KoRvAnTeLs1", u"S1", true},
         LineCase{u"korvantelkorvantel s1 00 00 00 korvantel", u"S1000000", true},
-        LineCase{u"KORVANTE", u"KORVANTE", false},
+        LineCase{u"KORVANTE", u"KORVANTE", false}, LineCase{u"\u017F1 8A 7F B4", u"S18A7FB4", true},
         LineCase{u"stra\u00DFe \u00E9t\u00E9 \u0131", u"STRA\u00DFE\u00C9T\u00C9I", false}));
 
 // The word, a space and a non-ASCII or 'K' unit at every offset around the eight-unit chunks
@@ -125,25 +190,10 @@ TEST(NormalisesLines, AtEveryOffsetAroundChunkEdges) {
     const std::u16string filler = u"ab cdefghij lmnop qrstuvw xyz0123 456789a bcdefgh";
     const std::u16string inserts[] = {u"korvantel", u"KORVANTEL",         u" ", u"k", u"\u00E9",
                                       u"KORVANTE",  u"korvantelKORVANTEL"};
-    const auto plain = [](std::u16string_view line) {
-        // Upper case, then the words out in one pass, then the spaces out, one step at a time.
-        std::u16string upper;
-        for (const char16_t c : line)
-            upper.push_back(Module1::UpperCase(c));
-        std::u16string out;
-        for (std::size_t i = 0; i < upper.size();) {
-            if (upper.compare(i, Module1::BeaconWord.size(), Module1::BeaconWord) == 0) {
-                i += Module1::BeaconWord.size();
-            } else if (upper[i++] != u' ') {
-                out.push_back(upper[i - 1]);
-            }
-        }
-        return out;
-    };
     for (const std::u16string& insert : inserts) {
         for (std::size_t at = 0; at <= 20; ++at) {
             const std::u16string line = filler.substr(0, at) + insert + filler.substr(at);
-            const std::u16string expected = plain(line);
+            const std::u16string expected = TestSupport::PlainNormalised(line);
             std::u16string normalised = u"a longer stale buffer than any of these lines will need";
             Module1::NormaliseLine(line, normalised);
             EXPECT_EQ(normalised, expected) << Narrow(line);
@@ -195,31 +245,3 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{u"S18A7FB4FF", u"8A", u"7F", u"B4", true, true, true}));
 
 }  // namespace
-
-#if defined(__SSE2__)
-// Both ways of dropping a chunk's units give the kept units in order, for every set of kept
-// units, and the shuffle (where the processor has it) writes no more than eight units.
-TEST(NormalisesLines, SqueezesEveryChunkAlike) {
-    const std::u16string units = u"ab cd ef";
-    for (unsigned keep = 0; keep < 256; ++keep) {
-        Module1::Scan::AsciiChunk chunk = Module1::Scan::ReadAsciiChunk(units.data());
-        chunk.keep = keep;
-        std::u16string expected;
-        for (unsigned i = 0; i < 8; ++i) {
-            if ((keep >> i) & 1U)
-                expected += Module1::UpperCase(units[i]);
-        }
-        std::u16string plain(9, u'#');
-        plain.resize(static_cast<std::size_t>(Module1::Scan::SqueezeUnits(chunk, plain.data()) -
-                                              plain.data()));
-        EXPECT_EQ(plain, expected) << keep;
-        if (Module1::Scan::HasShuffle()) {
-            std::u16string shuffled(9, u'#');
-            char16_t* const stop = Module1::Scan::SqueezeShuffled(chunk, shuffled.data());
-            EXPECT_EQ(shuffled[8], u'#') << keep;
-            shuffled.resize(static_cast<std::size_t>(stop - shuffled.data()));
-            EXPECT_EQ(shuffled, expected) << keep;
-        }
-    }
-}
-#endif

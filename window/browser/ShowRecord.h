@@ -8,16 +8,18 @@
 
 #include "RecordStore.h"
 
-class QLineEdit;
+class ReadoutBox;
 
 namespace Module1 {
 
 // The three readouts, by quantity: Text1 (RSSI), Text2 (battery current), Text3 (battery
 // voltage).
-using Readouts = std::array<QLineEdit*, QuantityCount>;
+using Readouts = std::array<ReadoutBox*, QuantityCount>;
 
 // Shows slot `slot` (1 .. 100) of Records in the readouts: RSSI as general number text, battery
-// current as "0.00 mA" and battery voltage as "0.00 V", the decimal separator the user's.
+// current as "0.00 mA" and battery voltage as "0.00 V", the decimal separator the user's. A value
+// whose field did not read whole is flagged as unreadable; a slot above RecordCount holds values
+// of an earlier text, which are shown subdued.
 void ShowRecord(const Readouts& readouts, std::int16_t slot);
 
 }  // namespace Module1

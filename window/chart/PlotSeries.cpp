@@ -6,7 +6,10 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QScrollBar>
+#include <QStringList>
 
+#include "FieldNote.h"
+#include "FieldReadings.h"
 #include "RecordStore.h"
 #include "browser/NumberText.h"
 #include "chart/TelemetryChartView.h"
@@ -30,6 +33,11 @@ void PlotSeries(const ChartControls& controls, std::int16_t quantity) {
         chart.SetData(NumberText::General(Records(i).Value(quantity), locale));
         chart.SetRowLabel(QString::number(i));
     }
+    // The rows whose value comes from a field that did not read whole.
+    QStringList unreadable;
+    for (std::int16_t i = 1; i <= rows; ++i)
+        unreadable.append(FieldNote::Of(FieldReadings(i).Field(quantity)));
+    chart.SetUnreadable(unreadable);
     chart.SetFramesFound(FramesFound);
     chart.SetMarkedRow(controls.selector.value());
     chart.Flush();

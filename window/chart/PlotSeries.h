@@ -22,7 +22,8 @@ struct ChartControls {
 
 // Plots quantity 1 (RSSI), 2 (battery current) or 3 (battery voltage) of slots 1 .. RecordCount
 // in the chart, one row per frame labelled with its number, and captions the chart's frame with
-// the quantity's option button. With no frames it changes nothing.
+// the quantity's option button; the rows whose field did not read whole are flagged. With no
+// frames it changes nothing.
 void PlotSeries(const ChartControls& controls, std::int16_t quantity);
 
 }  // namespace Module1

@@ -5,8 +5,11 @@
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -38,6 +41,43 @@ QLocale AxisLocale(const QLocale& user) {
 const QColor LineColour(0x1f, 0x5f, 0xa8);
 const QColor MarkColour(0xe0, 0x6c, 0x00);
 const QColor NoteColour(0x8a, 0x3b, 0x00);
+const QColor UnreadableColour(0xc0, 0x00, 0x30);  // crimson: neither the line's nor the mark's
+
+// The look of the last plot of an earlier text: each colour faded towards the white background.
+QColor Subdued(const QColor& colour) {
+    const auto fade = [](int c) { return c + (255 - c) * 3 / 5; };
+    return QColor(fade(colour.red()), fade(colour.green()), fade(colour.blue()));
+}
+
+// How far inside the y range's edge a flagged value beyond it is drawn, as a part of the range:
+// far enough for the whole triangle to stand inside the plot.
+constexpr double EdgeInset = 0.045;
+
+enum class MarkerShape { Circle, Up, Down };
+
+// A hollow marker of the flagged rows, drawn at eight times the size it is shown at: white
+// inside, so the line does not run through it, with a ring in the colour.
+QImage HollowMarker(MarkerShape shape, const QColor& colour) {
+    constexpr int Scale = 8;
+    constexpr int Size = 12 * Scale;
+    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2.2 * Scale));
+    painter.setBrush(Qt::white);
+    const double in = 1.2 * Scale;  // half the ring, inside the image
+    const QRectF box(in, in, Size - 2 * in, Size - 2 * in);
+    if (shape == MarkerShape::Circle) {
+        painter.drawEllipse(box);
+    } else {
+        const bool up = shape == MarkerShape::Up;
+        painter.drawPolygon(QPolygonF({QPointF(box.center().x(), up ? box.top() : box.bottom()),
+                                       QPointF(box.right(), up ? box.bottom() : box.top()),
+                                       QPointF(box.left(), up ? box.bottom() : box.top())}));
+    }
+    return image;
+}
 
 }  // namespace
 
@@ -59,15 +99,19 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     setFrameShape(QFrame::NoFrame);
 
     line_ = new QLineSeries(plot);
-    line_->setPen(QPen(LineColour, 2));
     line_->setPointsVisible(true);
     line_->setMarkerSize(7);
 
     mark_ = new QScatterSeries(plot);
     mark_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     mark_->setMarkerSize(13);
-    mark_->setColor(MarkColour);
     mark_->setPen(QPen(Qt::white, 1.5));
+
+    // Drawn after the mark, so that a flagged row under the selector still shows hollow.
+    for (QScatterSeries** flagged : {&unreadable_, &above_, &below_}) {
+        *flagged = new QScatterSeries(plot);
+        (*flagged)->setMarkerSize(15);
+    }
 
     yAxis_ = new QValueAxis(plot);
     yAxis_->setRange(0, 1);
@@ -78,9 +122,12 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     plot->addSeries(line_);
     plot->addSeries(mark_);
     plot->addAxis(yAxis_, Qt::AlignLeft);
-    line_->attachAxis(yAxis_);
-    mark_->attachAxis(yAxis_);
+    for (QXYSeries* flagged : {unreadable_, above_, below_})
+        plot->addSeries(flagged);
+    for (QXYSeries* series : AllSeries())
+        series->attachAxis(yAxis_);
     ReplaceXAxis({}, {});
+    PushColours();
 
     note_ = new QGraphicsSimpleTextItem(plot);
     note_->setBrush(NoteColour);
@@ -99,6 +146,8 @@ void TelemetryChartView::SetRowCount(std::int16_t rows) {
     if (chart()->locale() != axisLocale)
         chart()->setLocale(axisLocale);
     rows_.resize(std::max<int>(rows, 0));
+    for (Row& row : rows_)
+        row.unreadable.clear();
     Schedule();
 }
 
@@ -137,6 +186,31 @@ void TelemetryChartView::SetMarkedRow(int row) {
         PushMark();
 }
 
+void TelemetryChartView::SetUnreadable(const QStringList& notes) {
+    for (qsizetype i = 0; i < rows_.size(); ++i)
+        rows_[i].unreadable = i < notes.size() ? notes[i] : QString();
+    Schedule();
+}
+
+void TelemetryChartView::SetEarlierText(bool earlier) {
+    if (earlier == earlier_)
+        return;
+    earlier_ = earlier;
+    PushColours();
+    if (!pending_.isActive())
+        PushNote();
+}
+
+void TelemetryChartView::PushColours() {
+    const auto look = [this](const QColor& colour) { return earlier_ ? Subdued(colour) : colour; };
+    line_->setPen(QPen(look(LineColour), 2));
+    mark_->setColor(look(MarkColour));
+    const QColor flagged = look(UnreadableColour);
+    unreadable_->setLightMarker(HollowMarker(MarkerShape::Circle, flagged));
+    above_->setLightMarker(HollowMarker(MarkerShape::Up, flagged));
+    below_->setLightMarker(HollowMarker(MarkerShape::Down, flagged));
+}
+
 void TelemetryChartView::SetFramesFound(qint64 frames) {
     framesFound_ = frames;
     if (!pending_.isActive())
@@ -153,7 +227,7 @@ void TelemetryChartView::Flush() {
     // The same rows of the same quantity again (a keystroke that changed no frame) leave the
     // series and axes as they are: replacing them would only redraw the same picture.
     const auto sameRow = [](const Row& a, const Row& b) {
-        return a.value == b.value && a.label == b.label;
+        return a.value == b.value && a.label == b.label && a.unreadable == b.unreadable;
     };
     if (quantity_ != plottedQuantity_ ||
         !std::equal(rows_.begin(), rows_.end(), plotted_.begin(), plotted_.end(), sameRow)) {
@@ -167,18 +241,25 @@ void TelemetryChartView::Flush() {
 }
 
 void TelemetryChartView::PushValues() {
+    // The y range spans the rows read whole; only where every row is flagged, all of them.
+    const bool anyWhole = std::any_of(plotted_.cbegin(), plotted_.cend(),
+                                      [](const Row& row) { return row.unreadable.isEmpty(); });
     QList<QPointF> points;
     points.reserve(plotted_.size());
     double low = 0.0;
     double high = 0.0;
+    bool first = true;
     for (qsizetype i = 0; i < plotted_.size(); ++i) {
         const double value = plotted_[i].value;
+        if (anyWhole && !plotted_[i].unreadable.isEmpty())
+            continue;  // no real reading: the line passes it by
         points.append(QPointF(static_cast<qreal>(i + 1), value));
-        low = i == 0 ? value : std::min(low, value);
-        high = i == 0 ? value : std::max(high, value);
+        low = first ? value : std::min(low, value);
+        high = first ? value : std::max(high, value);
+        first = false;
     }
     line_->replace(points);
-    const qreal markerSize = points.size() > 40 ? 5 : 7;
+    const qreal markerSize = plotted_.size() > 40 ? 5 : 7;
     if (line_->markerSize() != markerSize)
         line_->setMarkerSize(markerSize);
 
@@ -186,12 +267,12 @@ void TelemetryChartView::PushValues() {
     if (yAxis_->titleText() != title)
         yAxis_->setTitleText(title);
 
-    if (points.isEmpty())
+    if (plotted_.isEmpty())
         return;  // the axes keep their last range
 
     // Every range or tick change lays the axis out anew, which costs more than the new points:
     // change only what differs.
-    const qreal xMax = static_cast<qreal>(points.size()) + 0.5;
+    const qreal xMax = static_cast<qreal>(plotted_.size()) + 0.5;
     if (xAxis_->min() != 0.5 || xAxis_->max() != xMax)
         xAxis_->setRange(0.5, xMax);
     const AxisScale::NiceRange y = AxisScale::NiceRangeOf(low, high);
@@ -199,6 +280,50 @@ void TelemetryChartView::PushValues() {
         yAxis_->setRange(y.min, y.max);
     if (yAxis_->tickCount() != y.ticks)
         yAxis_->setTickCount(y.ticks);
+    edgeLow_ = y.min + (y.max - y.min) * EdgeInset;
+    edgeHigh_ = y.max - (y.max - y.min) * EdgeInset;
+
+    QList<QPointF> within;
+    QList<QPointF> above;
+    QList<QPointF> below;
+    for (int i = 0; i < static_cast<int>(plotted_.size()); ++i) {
+        if (plotted_[i].unreadable.isEmpty())
+            continue;
+        const QPointF at(i + 1, DrawnValue(i));
+        const Beyond beyond = BeyondOf(i);
+        (beyond == Beyond::Above ? above : beyond == Beyond::Below ? below : within).append(at);
+    }
+    const qreal flaggedSize = plotted_.size() > 40 ? 11 : 15;
+    for (const auto& [series, at] :
+         {std::pair{unreadable_, &within}, std::pair{above_, &above}, std::pair{below_, &below}}) {
+        if (series->points() != *at)
+            series->replace(*at);
+        if (series->markerSize() != flaggedSize)
+            series->setMarkerSize(flaggedSize);
+    }
+}
+
+TelemetryChartView::Beyond TelemetryChartView::BeyondOf(int index) const {
+    const Row& row = plotted_[index];
+    if (row.unreadable.isEmpty())
+        return Beyond::None;
+    if (row.value > yAxis_->max())
+        return Beyond::Above;
+    if (row.value < yAxis_->min())
+        return Beyond::Below;
+    return Beyond::None;
+}
+
+double TelemetryChartView::DrawnValue(int index) const {
+    switch (BeyondOf(index)) {
+        case Beyond::Above:
+            return edgeHigh_;
+        case Beyond::Below:
+            return edgeLow_;
+        case Beyond::None:
+            break;
+    }
+    return plotted_[index].value;
 }
 
 void TelemetryChartView::PushLabels() {
@@ -239,15 +364,15 @@ void TelemetryChartView::ReplaceXAxis(const QStringList& labels, const QList<dou
     }
     xAxis_ = axis;
     chart()->addAxis(xAxis_, Qt::AlignBottom);
-    line_->attachAxis(xAxis_);
-    mark_->attachAxis(xAxis_);
+    for (QXYSeries* series : AllSeries())
+        series->attachAxis(xAxis_);
     shownLabels_ = labels;
     shownLabelPositions_ = positions;
 }
 
 void TelemetryChartView::PushMark() {
     if (markedRow_ >= 1 && markedRow_ <= plotted_.size()) {
-        const QPointF at(markedRow_, plotted_[markedRow_ - 1].value);
+        const QPointF at(markedRow_, DrawnValue(markedRow_ - 1));
         if (mark_->count() != 1 || mark_->at(0) != at)  // a mark in place needs no redraw
             mark_->replace({at});
     } else if (mark_->count() > 0) {
@@ -257,8 +382,10 @@ void TelemetryChartView::PushMark() {
 
 void TelemetryChartView::PushNote() {
     const qsizetype rows = plotted_.size();
-    if (rows > 0 && framesFound_ > rows) {
-        const QString text = QStringLiteral("first %1 of %2 frames").arg(rows).arg(framesFound_);
+    if (rows > 0 && (earlier_ || framesFound_ > rows)) {
+        const QString text =
+            earlier_ ? QStringLiteral("last plot: no frames in the text now")
+                     : QStringLiteral("first %1 of %2 frames").arg(rows).arg(framesFound_);
         if (note_->text() != text || !note_->isVisible()) {
             note_->setText(text);
             PlaceNote();
@@ -275,6 +402,10 @@ void TelemetryChartView::PlaceNote() {
     note_->setPos(area.right() - box.width() - 4, area.top() + 2);
 }
 
+std::array<QXYSeries*, 5> TelemetryChartView::AllSeries() const {
+    return {line_, mark_, unreadable_, above_, below_};
+}
+
 QString TelemetryChartView::Note() const {
     return note_->isVisible() ? note_->text() : QString();
 }
@@ -289,8 +420,8 @@ int TelemetryChartView::PointAt(QPoint viewportPos) const {
     int nearest = -1;
     qreal nearestDistance = PointReach;
     for (qsizetype i = 0; i < plotted_.size(); ++i) {
-        const QPointF point =
-            chart()->mapToPosition(QPointF(static_cast<qreal>(i + 1), plotted_[i].value), line_);
+        const QPointF point = chart()->mapToPosition(
+            QPointF(static_cast<qreal>(i + 1), DrawnValue(static_cast<int>(i))), line_);
         const qreal distance = QLineF(at, point).length();
         if (distance <= nearestDistance) {
             nearest = static_cast<int>(i);
@@ -304,8 +435,18 @@ QString TelemetryChartView::ToolTipAt(QPoint viewportPos) const {
     const int index = PointAt(viewportPos);
     if (index < 0)
         return toolTip();
-    return QStringLiteral("#%1: %2").arg(
+    QString text = QStringLiteral("#%1: %2").arg(
         RowLabel(index), DescriptorOf(plottedQuantity_).ValueText(plotted_[index].value));
+    const Row& row = plotted_[index];
+    if (!row.unreadable.isEmpty()) {
+        text += QStringLiteral(", ") + row.unreadable;
+        const Beyond beyond = BeyondOf(index);
+        if (beyond != Beyond::None) {
+            text += beyond == Beyond::Above ? QStringLiteral("; above the plotted range")
+                                            : QStringLiteral("; below the plotted range");
+        }
+    }
+    return text;
 }
 
 bool TelemetryChartView::viewportEvent(QEvent* event) {

@@ -17,13 +17,23 @@
 // the text held more frames than rows (SetFramesFound), and a tooltip naming the point under the
 // mouse ("#5: 14.12 V"); elsewhere the widget's own tooltip shows. A click on a point names
 // its row (PointClicked).
+//
+// Rows whose value comes from a field that did not read whole (SetUnreadable) are no real
+// readings: the line joins the other rows only, such a row shows as a hollow marker, its tooltip
+// says why, and the y range is that of the other rows (where every row is flagged, the line and
+// the range take them all).
+// A flagged value beyond that range is drawn at the plot's top or bottom edge as a hollow
+// triangle pointing out of the plot. When the latest text held no frames, the chart keeps the
+// last plot but draws it subdued, with a note saying so (SetEarlierText).
 #pragma once
 
 #include <QChartView>
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 
 class QCategoryAxis;
@@ -31,6 +41,7 @@ class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
+class QXYSeries;
 
 class TelemetryChartView : public QChartView {
     Q_OBJECT
@@ -61,6 +72,14 @@ class TelemetryChartView : public QChartView {
     // "first N of M frames".
     void SetFramesFound(qint64 frames);
 
+    // Flags the rows whose value comes from a field that did not read whole, with the note their
+    // tooltip shows ("field "BZ" unreadable, read as 11"): notes[i] is row i + 1's, empty for a
+    // row that read whole. Set after the rows; a new row count clears every flag.
+    void SetUnreadable(const QStringList& notes);
+
+    // True while the latest text held no frames: the last plot stays, subdued and noted.
+    void SetEarlierText(bool earlier);
+
     // What the tooltip shows at a position of the viewport.
     QString ToolTipAt(QPoint viewportPos) const;
 
@@ -78,7 +97,12 @@ class TelemetryChartView : public QChartView {
     struct Row {
         double value = 0.0;
         QString label;
+        QString unreadable;  // the flag's note; empty for a value read whole
     };
+
+    // Where a row's point is drawn: at its value, or for a flagged value beyond the y range at
+    // the edge it lies beyond.
+    enum class Beyond { None, Above, Below };
 
     void Schedule();
     void PushValues();
@@ -87,8 +111,12 @@ class TelemetryChartView : public QChartView {
     void PushMark();
     void PushNote();
     void PlaceNote();
+    void PushColours();
+    double DrawnValue(int index) const;  // of the plotted row at this 0-based index
+    Beyond BeyondOf(int index) const;
     int PointAt(QPoint viewportPos) const;  // 0-based index of the plotted point there, or -1
     QString RowLabel(int index) const;      // of the plotted row at this 0-based index
+    std::array<QXYSeries*, 5> AllSeries() const;
 
     QLocale locale_;      // the locale of the data texts, as of the last row count
     QList<Row> rows_;     // the grid as the five operations left it
@@ -99,9 +127,15 @@ class TelemetryChartView : public QChartView {
     int quantity_ = 0;
     int markedRow_ = 0;
     qint64 framesFound_ = 0;
+    bool earlier_ = false;
+    double edgeLow_ = 0.0;  // where flagged values beyond the y range are drawn
+    double edgeHigh_ = 0.0;
 
     QLineSeries* line_ = nullptr;
     QScatterSeries* mark_ = nullptr;
+    QScatterSeries* unreadable_ = nullptr;  // flagged rows within the y range: hollow circles
+    QScatterSeries* above_ = nullptr;       // flagged rows above it: hollow triangles at the top
+    QScatterSeries* below_ = nullptr;       // and below it, at the bottom
     QCategoryAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
     QGraphicsSimpleTextItem* note_ = nullptr;

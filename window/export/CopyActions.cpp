@@ -76,10 +76,10 @@ void CopyActions::CopyImage() {
 
 QMenu* CopyActions::PasteBoxMenu(int position) {
     QMenu* menu = pasteBox_->createStandardContextMenu();
+    emit PasteBoxMenuOpening(menu, position);
     menu->addSeparator();
     menu->addAction(copyTable_);
     menu->addAction(copyImage_);
-    emit PasteBoxMenuOpening(menu, position);
     return menu;
 }
 

@@ -39,18 +39,11 @@ QStringList FrameLines(const QTextDocument& pasteBox, int count) {
     // The text as the decoder was handed it, split where the decoder splits it.
     const QString raw = pasteBox.toRawText();
     const std::u16string_view text = Utf16View(raw);
-    const char16_t* const end = text.data() + text.size();
     QStringList lines;
-    for (const char16_t* line = text.data(); line != end && lines.size() < count;) {
-        const char16_t* const lineEnd =
-            Module1::Scan::FindBreak<Module1::Scan::Breaks::CrLfAndSeparators>(line, end);
-        const std::u16string_view whole(line, static_cast<std::size_t>(lineEnd - line));
-        if (Module1::ReadLineHead(whole).IsFrame())
-            lines << FromView(whole);
-        if (lineEnd == end)
-            break;
-        line = lineEnd + (*lineEnd == u'\r' ? 2 : 1);  // past a CR LF pair or a separator
-    }
+    Module1::ForEachDisplayedLine(text, [&lines, count](std::u16string_view line, std::size_t) {
+        if (lines.size() < count && Module1::ReadLineHead(line).IsFrame())
+            lines << FromView(line);
+    });
     return lines;
 }
 

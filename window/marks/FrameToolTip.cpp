@@ -11,6 +11,8 @@
 
 #include "BeaconDecoder.h"
 #include "BeaconLine.h"
+#include "FieldNote.h"
+#include "FieldReadings.h"
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
@@ -84,7 +86,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     const auto inBlock = static_cast<std::size_t>(position - block.position());
     std::int64_t framesBefore = 0;
     Module1::LineHead head;
-    std::u16string_view hovered;
+    std::u16string_view headLine;
     bool found = false;
     BlockLines::ForEach(text, [&](std::u16string_view line, std::size_t offset) {
         if (found)
@@ -92,7 +94,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
         const Module1::LineHead lineHead = Module1::ReadLineHead(line);
         if (inBlock <= offset + line.size()) {
             head = lineHead;
-            hovered = line;
+            headLine = line;
             found = true;
             const QString nearMiss = NearMissText(line, inBlock - offset, head.IsFrame());
             if (!nearMiss.isEmpty())
@@ -122,7 +124,15 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
         const QString value = quantity.ValueText(record.Value(quantity.quantity));
         values.append(quantity.unit.isEmpty() ? quantity.name.toString() + u' ' + value : value);
     }
-    return QStringLiteral("#%1: %2").arg(frame).arg(values.join(QStringLiteral(", ")));
+    QString tip = QStringLiteral("#%1: %2").arg(frame).arg(values.join(QStringLiteral(", ")));
+    // A line for each field that did not read whole: "Battery voltage field "BZ" unreadable, read
+    // as 11".
+    for (const QuantityDescriptor& quantity : Quantities) {
+        const QString note = FieldNote::Of(Module1::ReadField(head, headLine, quantity.quantity));
+        if (!note.isEmpty())
+            tip += u'\n' + quantity.name.toString() + u' ' + note;
+    }
+    return tip;
 }
 
 QString FrameToolTip::TextAtPoint(const QPlainTextEdit& box, const QPoint& viewportPoint) {

@@ -2,10 +2,11 @@
 //
 // The tooltip of a frame line in the paste box: resting the mouse on a line that the decoder
 // takes as a frame shows the frame's slot and decoded values, "#7: RSSI 138, -39.22 mA,
-// 14.12 V". A frame beyond the store's last slot shows its number and that it is not stored.
-// A frame group that does not count (a near miss: after a garbled start, or after the line's
-// frame) says why: `not counted: a frame line starts with S1; this one starts with "XORVANTEL"`.
-// Other lines show no tooltip.
+// 14.12 V", with a line for each field that did not read whole ("Battery voltage field "BZ"
+// unreadable, read as 11"). A frame beyond the store's last slot shows its number and that it is
+// not stored. A frame group that does not count (a near miss: after a garbled start, or after
+// the line's frame) says why: `not counted: a frame line starts with S1; this one starts with
+// "XORVANTEL"`. Other lines show no tooltip.
 //
 // Frames are counted from the start of the whole text, as the decoder counts them.
 #pragma once

@@ -28,10 +28,13 @@
 #include <memory>
 #include <optional>
 
+#include "FieldReadings.h"
 #include "Form1.h"
 #include "Form1Controls.h"
 #include "PasteBox.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
+#include "browser/ReadoutBox.h"
 #include "browser/RecordSelector.h"
 #include "chart/TelemetryChartView.h"
 
@@ -51,6 +54,37 @@ QString Readouts(const Form1Controls& form) {
 
 QString SlotReadouts(int slot) {
     return QString::number(16 + slot) + QStringLiteral("|-39.22 mA|14.12 V");
+}
+
+// How each readout looks and what it says beyond its text: "C" current, "U" unreadable, "E" of
+// an earlier text, then its tooltip where it has one. The accessible description must say the
+// same as the tooltip, and the text colour must be the look's.
+QString Looks(const Form1Controls& form) {
+    QStringList looks;
+    for (ReadoutBox* box :
+         {qobject_cast<ReadoutBox*>(form.Text1), qobject_cast<ReadoutBox*>(form.Text2),
+          qobject_cast<ReadoutBox*>(form.Text3)}) {
+        const QString description =
+            QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+        if (description != box->toolTip())
+            return QStringLiteral("description differs: ") + description;
+        const QPalette inherited = box->parentWidget()->palette();
+        const QColor text = box->palette().color(QPalette::Text);
+        QString look;
+        switch (box->CurrentLook()) {
+            case ReadoutBox::Look::Current:
+                look = text == inherited.color(QPalette::Text) ? "C" : "C?";
+                break;
+            case ReadoutBox::Look::Unreadable:
+                look = text == ReadoutBox::WarningColour(inherited) ? "U" : "U?";
+                break;
+            case ReadoutBox::Look::Earlier:
+                look = text == inherited.color(QPalette::PlaceholderText) ? "E" : "E?";
+                break;
+        }
+        looks << (box->toolTip().isEmpty() ? look : look + u' ' + box->toolTip());
+    }
+    return looks.join(QStringLiteral(" | "));
 }
 
 }  // namespace
@@ -145,13 +179,7 @@ class Form1Test : public QObject {
 
   private slots:
     void init() {
-        // Every test starts from the store as the program starts with it.
-        for (int slot = 1; slot <= Module1::RecordSlots; ++slot)
-            for (int q = 1; q <= Module1::QuantityCount; ++q)
-                Module1::Records(slot).Value(q) = 0;
-        Module1::RecordCount = 0;
-        Module1::FramesFound = 0;
-        Module1::CurrentLine.clear();
+        TestSupport::ResetStore();  // the store as the program starts with it
         QLocale::setDefault(QLocale::c());
         form = std::make_unique<Form1>();
         ui.emplace(*form);
@@ -562,6 +590,85 @@ class Form1Test : public QObject {
         ui->MSChart1->Flush();
         const auto* mark = qobject_cast<QXYSeries*>(ui->MSChart1->chart()->series().at(1));
         QCOMPARE(mark->points(), (QList<QPointF>{{3.0, 3.0}}));
+    }
+
+    // A garbled field: the same numbers, in the warning colour with a note, in the readouts and
+    // on the chart; a frame read whole looks as usual.
+    void unreadableFieldsFlagged() {
+        Paste(QStringLiteral("S1 8A 7F BZ\r\nS1 8A 7F B4\r\nS1 8A 7F\r\n"));
+        QCOMPARE(Readouts(*ui), QStringLiteral("138|-39.22 mA|0.86 V"));
+        QCOMPARE(Looks(*ui), QStringLiteral(R"(C | C | U field "BZ" unreadable, read as 11)"));
+        ui->HScroll1->setFocus();
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
+        QCOMPARE(Readouts(*ui), QStringLiteral("138|-39.22 mA|14.12 V"));
+        QCOMPARE(Looks(*ui), QStringLiteral("C | C | C"));
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
+        QCOMPARE(Looks(*ui), QStringLiteral("C | C | U field missing, read as 0"));
+
+        // The chart of the voltages: the line joins frame 2 alone, the range is its value's and
+        // the two flagged frames are drawn at the bottom edge.
+        QTest::mouseClick(ui->Option3, Qt::LeftButton);
+        TelemetryChartView& chart = *ui->MSChart1;
+        chart.Flush();
+        auto* line = qobject_cast<QXYSeries*>(chart.chart()->series().at(0));
+        QCOMPARE(line->points(), (QList<QPointF>{{2, 3600.0 / 255.0}}));
+        const auto* below = qobject_cast<QXYSeries*>(chart.chart()->series().at(4));
+        QCOMPARE(below->count(), 2);
+        const QPointF at = chart.chart()->mapToPosition(below->at(0), line);
+        QVERIFY(chart.ToolTipAt(chart.mapFromScene(chart.chart()->mapToScene(at)))
+                    .contains(QStringLiteral(R"(field "BZ" unreadable)")));
+    }
+
+    // After a text without frames the readouts and the chart keep what they showed, subdued and
+    // noted as values of an earlier text; a text with frames brings the usual look back.
+    void earlierTextLooksEarlier() {
+        // Before any frame nothing is subdued but the slot's zeros, which are no text's values.
+        ui->Text8->setFocus();
+        QTest::keyClicks(ui->Text8, QStringLiteral("CQ"));
+        QCOMPARE(ui->MSChart1->Note(), QString());
+        QTest::keyClick(ui->Text8, Qt::Key_Return);
+
+        Paste(QStringLiteral("S1 8A 7F BZ\r\n") + Frames(4, QStringLiteral("\r\n")));
+        QCOMPARE(Looks(*ui), QStringLiteral(R"(C | C | U field "BZ" unreadable, read as 11)"));
+        QTest::mouseClick(ui->Command1, Qt::LeftButton);
+        QCOMPARE(Module1::RecordCount, 0);
+        QCOMPARE(Readouts(*ui), QStringLiteral("138|-39.22 mA|0.86 V"));
+        const QString earlier =
+            QStringLiteral("value of an earlier text: no frames in the text now");
+        QCOMPARE(
+            Looks(*ui),
+            QStringLiteral("E %1 | E %1 | E %1; field \"BZ\" unreadable, read as 11").arg(earlier));
+        QCOMPARE(ui->MSChart1->Note(), QStringLiteral("last plot: no frames in the text now"));
+        // The selector cannot leave slot 1, which lies above the count of 0.
+        ui->HScroll1->setFocus();
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
+        QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 0"));
+        QCOMPARE(Looks(*ui).left(2), QStringLiteral("E "));
+
+        Paste(Frames(2, QStringLiteral("\r\n")));
+        QCOMPARE(Looks(*ui), QStringLiteral("C | C | C"));
+        QCOMPARE(ui->MSChart1->Note(), QString());
+    }
+
+    // A shorter text leaves the flags of the slots above its count with their values: the
+    // selector, moved to such a slot by a text without frames, shows both as they were.
+    void flagsStayWithTheirSlots() {
+        Paste(Frames(2, QStringLiteral("\r\n")) + QStringLiteral("S1 8A 7G B4\r\n"));
+        ui->HScroll1->setFocus();
+        QTest::keyClick(ui->HScroll1, Qt::Key_End);
+        QCOMPARE(Looks(*ui), QStringLiteral(R"(C | U field "7G" unreadable, read as 7 | C)"));
+        Paste(QStringLiteral("S1 01 02 03\r\n"));  // pasted over nothing: one more frame line
+        QCOMPARE(Module1::RecordCount, 4);
+        QVERIFY(!Module1::FieldReadings(3).Field(Module1::QuantityCurrent).readsWhole);
+
+        // Cut back to one frame: slots 2 to 4 keep their values and flags.
+        QTextCursor all(ui->Text8->document());
+        all.select(QTextCursor::Document);
+        all.insertText(QStringLiteral("S1 10 20 30"));
+        QCOMPARE(Module1::RecordCount, 1);
+        QCOMPARE(Selector(), QStringLiteral("1..1 at 1, #1 / 1"));
+        QVERIFY(Module1::FieldReadings(3).Field(Module1::QuantityCurrent).Received() == u"7G");
+        QCOMPARE(Looks(*ui), QStringLiteral("C | C | C"));
     }
 
     // Last: File -> Exit ends the event loop at once, which leaves later event loops of this

@@ -27,6 +27,7 @@
 #include "PasteBox.h"
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
 #include "browser/RecordSelector.h"
 
 namespace {
@@ -116,15 +117,8 @@ Paste Make(Kind kind) {
     return {};
 }
 
-using Store = std::array<std::array<double, Module1::QuantityCount>, Module1::RecordSlots>;
-
-Store Snapshot() {
-    Store store{};
-    for (int slot = 1; slot <= Module1::RecordSlots; ++slot)
-        for (int q = 1; q <= Module1::QuantityCount; ++q)
-            store[slot - 1][q - 1] = Module1::Records(slot).Value(q);
-    return store;
-}
+using Store = TestSupport::StoreValues;
+using TestSupport::Snapshot;
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 
 #include "Form1.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
 #include "marks/PasteBoxMarks.h"
 
 namespace {
@@ -178,11 +179,7 @@ class OnScreenTest : public QObject {
 
   private slots:
     void init() {
-        for (int slot = 1; slot <= Module1::RecordSlots; ++slot)
-            for (int q = 1; q <= Module1::QuantityCount; ++q)
-                Module1::Records(slot).Value(q) = 0;
-        Module1::RecordCount = 0;
-        Module1::FramesFound = 0;
+        TestSupport::ResetStore();  // the store as the program starts with it
         QLocale::setDefault(QLocale::c());
         Open();
     }
@@ -291,6 +288,52 @@ class OnScreenTest : public QObject {
         const QColor label = StrongestInk(plot, leftAxis, chartBackground);
         QVERIFY2(Contrast(label, chartBackground) >= 4.5,
                  qPrintable(label.name() + QStringLiteral(" on ") + chartBackground.name()));
+    }
+
+    // --- readouts ---------------------------------------------------------------------------
+
+    void readoutLooks_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light scheme") << false;
+        QTest::newRow("dark scheme") << true;
+    }
+
+    // A value from an unreadable field is written in an orange that reads on the readout's base
+    // and stands apart from the usual text; a value of an earlier text is written fainter than
+    // the usual text.
+    void readoutLooks() {
+        QFETCH(bool, dark);
+        if (dark) {
+            form.reset();
+            QApplication::setPalette(DarkPalette());
+            Open();
+        }
+        Paste(QStringLiteral("S1 8A 7F BZ\r\n"));
+        Settle();
+        auto* usual = Find<QLineEdit>("Text2");    // "-39.22 mA"
+        auto* flagged = Find<QLineEdit>("Text3");  // "0.86 V"
+        const auto inkOf = [](QLineEdit* box) {
+            const QImage image = box->grab().toImage();
+            const QColor base = box->palette().color(QPalette::Base);
+            const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+            return std::pair{StrongestInk(image, inside, base), base};
+        };
+        const auto [usualInk, base] = inkOf(usual);
+        const auto [warning, flaggedBase] = inkOf(flagged);
+        QCOMPARE(flaggedBase, base);
+        QVERIFY2(Contrast(warning, base) >= 4.5, qPrintable(warning.name() + " on " + base.name()));
+        // Orange: red well above blue, where the usual text is grey, black or white.
+        QVERIFY2(warning.red() - warning.blue() >= 100, qPrintable(warning.name()));
+        QVERIFY2(std::abs(usualInk.red() - usualInk.blue()) < 40, qPrintable(usualInk.name()));
+
+        // CLS: the same texts, fainter than before.
+        QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
+        Settle();
+        QCOMPARE(usual->text(), QStringLiteral("-39.22 mA"));
+        const QColor earlier = inkOf(usual).first;
+        QVERIFY2(Contrast(earlier, base) < Contrast(usualInk, base) - 1.0,
+                 qPrintable(earlier.name() + " vs " + usualInk.name() + " on " + base.name()));
+        QVERIFY2(Contrast(earlier, base) >= 2.0, qPrintable(earlier.name()));
     }
 
     // --- record selector --------------------------------------------------------------------

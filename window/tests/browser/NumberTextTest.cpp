@@ -53,7 +53,9 @@ class NumberTextTest : public QObject {
 
     void unreadableTextsReadAsZero() {
         const QLocale german(QLocale::German, QLocale::Germany);
-        for (const QString& text : {u""_qs, u"abc"_qs, u"1,5x"_qs, u"\u0661"_qs})
+        // Only the text as written: no sign "+", no spaces, nothing out of a double's range.
+        for (const QString& text : {u""_qs, u"abc"_qs, u"1,5x"_qs, u"\u0661"_qs, u"+1,5"_qs,
+                                    u" 1,5"_qs, u"1,5 "_qs, u"1e400"_qs})
             QCOMPARE(NumberText::Read(text, german), 0.0);
         QCOMPARE(NumberText::Read(u"1,5"_qs, german), 1.5);
     }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "FieldReadings.h"
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
 #include "browser/RecordSelector.h"
@@ -52,6 +53,7 @@ class PlotSeriesTest : public QObject {
         frame_.reset();
         selector_.reset();
         Module1::RecordCount = 0;
+        Module1::FieldReadings(2) = {};
     }
 
     void noFramesChangeNothing() {
@@ -84,6 +86,37 @@ class PlotSeriesTest : public QObject {
             {1, 10.0 * quantity + 1}, {2, 10.0 * quantity + 2}, {3, 10.0 * quantity + 3}};
         QCOMPARE(Points(0), expected);
         QCOMPARE(Points(1), QList<QPointF>{expected[1]});  // the mark, at the selector
+        QVERIFY(Points(2).isEmpty());                      // no row flagged
+    }
+
+    // A row is flagged when the field of the quantity plotted did not read whole; its tooltip
+    // says how it was read.
+    void flagsTheRowsOfUnreadableFields() {
+        Module1::RecordCount = 3;
+        Module1::FramesFound = 3;
+        Module1::FieldReading garbled;
+        garbled.received = {u'B', u'Z'};
+        garbled.length = 2;
+        garbled.readsWhole = false;
+        Module1::FieldReadings(2).Field(Module1::QuantityVoltage) = garbled;
+        chart_->resize(600, 300);
+        frame_->resize(620, 320);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+
+        Module1::PlotSeries(Controls(), Module1::QuantityVoltage);
+        QCOMPARE(Points(0), (QList<QPointF>{{1, 31}, {3, 33}}));
+        const QList<QPointF> flagged = Points(2) + Points(3) + Points(4);
+        QCOMPARE(flagged.size(), 1);
+        QCOMPARE(flagged[0].x(), 2.0);
+        const QPointF at = chart_->chart()->mapToPosition(flagged[0], chart_->chart()->series()[0]);
+        QCOMPARE(chart_->ToolTipAt(chart_->mapFromScene(chart_->chart()->mapToScene(at))),
+                 QStringLiteral(R"(#2: 32.00 V, field "BZ" unreadable, read as 11)"));
+
+        // The other quantities of that frame read whole.
+        Module1::PlotSeries(Controls(), Module1::QuantityCurrent);
+        QCOMPARE(Points(0).size(), 3);
+        QVERIFY((Points(2) + Points(3) + Points(4)).isEmpty());
     }
 };
 

@@ -94,6 +94,39 @@ QPoint PointOfRow(TelemetryChartView& chart, int row) {
     return chart.mapFromScene(chart.chart()->mapToScene(inChart));
 }
 
+// The series of the flagged rows: within the y range, above it and below it.
+QScatterSeries* Flagged(TelemetryChartView& chart, int which) {
+    return qobject_cast<QScatterSeries*>(chart.chart()->series().at(2 + which));
+}
+
+// Viewport position of a point given in the chart's values.
+QPoint PointAt(TelemetryChartView& chart, QPointF value) {
+    const QPointF inChart = chart.chart()->mapToPosition(value, Line(chart));
+    return chart.mapFromScene(chart.chart()->mapToScene(inChart));
+}
+
+QValueAxis* YAxis(TelemetryChartView& chart) {
+    return qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).at(0));
+}
+
+// How many pixels of a square around a point are near a colour.
+int PixelsNear(const QImage& image, QPoint centre, int reach, QColor colour) {
+    int count = 0;
+    for (int y = centre.y() - reach; y <= centre.y() + reach; ++y) {
+        for (int x = centre.x() - reach; x <= centre.x() + reach; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) <
+                60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+const QColor Crimson(0xc0, 0x00, 0x30);   // the ring of a flagged point
+const QColor LineBlue(0x1f, 0x5f, 0xa8);  // the line and its points
+
 }  // namespace
 
 class TelemetryChartViewTest : public QObject {
@@ -308,6 +341,113 @@ class TelemetryChartViewTest : public QObject {
         chart_->SetFramesFound(frames);
         Plot(*chart_, Ramp(rows));
         QCOMPARE(chart_->Note(), note);
+    }
+
+    // Battery voltages around 13-14 V with two flagged rows: one read as 0.86 V ("BZ"), far
+    // below the others, one inside their range.
+    void unreadableRows() {
+        chart_->SetQuantity(3);
+        const QList<double> values{13.2, 13.5, 0.86, 14.0, 14.4, 13.9};
+        Plot(*chart_, values, false);
+        chart_->SetUnreadable({{},
+                               {},
+                               QStringLiteral("field \"BZ\" unreadable, read as 11"),
+                               {},
+                               {},
+                               QStringLiteral("field \"E\" unreadable, read as 14")});
+        chart_->Flush();
+
+        // The line joins the rows read whole; the y range is theirs.
+        QCOMPARE(Line(*chart_)->points(),
+                 (QList<QPointF>{{1, 13.2}, {2, 13.5}, {4, 14.0}, {5, 14.4}}));
+        const QValueAxis* y = YAxis(*chart_);
+        QVERIFY2(y->min() > 10.0 && y->min() < 13.2 && y->max() > 14.4 && y->max() < 16.0,
+                 qPrintable(QStringLiteral("%1..%2").arg(y->min()).arg(y->max())));
+        // Row 6 hollow at its value; row 3 at the bottom edge, inside the plot.
+        QCOMPARE(Flagged(*chart_, 0)->points(), (QList<QPointF>{{6, 13.9}}));
+        QVERIFY(Flagged(*chart_, 1)->points().isEmpty());
+        const QList<QPointF> below = Flagged(*chart_, 2)->points();
+        QCOMPARE(below.size(), 1);
+        QCOMPARE(below[0].x(), 3.0);
+        QVERIFY(below[0].y() > y->min() && below[0].y() < y->min() + 0.1 * (y->max() - y->min()));
+
+        QCOMPARE(chart_->ToolTipAt(PointAt(*chart_, {6, 13.9})),
+                 QStringLiteral("#6: 13.90 V, field \"E\" unreadable, read as 14"));
+        QCOMPARE(
+            chart_->ToolTipAt(PointAt(*chart_, below[0])),
+            QStringLiteral("#3: 0.86 V, field \"BZ\" unreadable, read as 11; below the plotted "
+                           "range"));
+        QCOMPARE(chart_->ToolTipAt(PointAt(*chart_, {4, 14.0})), QStringLiteral("#4: 14.00 V"));
+
+        // On screen: a flagged point is a crimson ring around a white middle, where a point read
+        // whole is filled with the line's blue; the row beyond the range shows a crimson
+        // triangle by the bottom edge.
+        QCoreApplication::processEvents();
+        const QImage image = chart_->grab().toImage();
+        const QPoint hollow = PointAt(*chart_, {6, 13.9});
+        QCOMPARE(PixelsNear(image, hollow, 1, Qt::white), 9);
+        QVERIFY(PixelsNear(image, hollow, 7, Crimson) >= 12);
+        QVERIFY(PixelsNear(image, PointAt(*chart_, {4, 14.0}), 1, LineBlue) >= 5);
+        QCOMPARE(PixelsNear(image, PointAt(*chart_, {4, 14.0}), 7, Crimson), 0);
+        const QPoint edge = PointAt(*chart_, below[0]);
+        QVERIFY(PixelsNear(image, edge, 7, Crimson) >= 10);
+        const int bottom = chart_->mapFromScene(chart_->chart()->plotArea().bottomLeft()).y();
+        // The whole triangle inside the plot, close to its bottom edge.
+        QVERIFY2(edge.y() + 7 <= bottom && edge.y() >= bottom - 14,
+                 qPrintable(QStringLiteral("%1 above %2").arg(edge.y()).arg(bottom)));
+
+        // The flag and the range are the plot's: a new plot without flags draws every row.
+        Plot(*chart_, values);
+        QCOMPARE(SeriesValues(*chart_), values);
+        for (int which = 0; which < 3; ++which)
+            QVERIFY(Flagged(*chart_, which)->points().isEmpty());
+        QVERIFY(YAxis(*chart_)->min() < 0.86);
+    }
+
+    // Where every row is flagged, the range is theirs and nothing is drawn at an edge.
+    void everyRowUnreadable() {
+        Plot(*chart_, {0.0, 255.0}, false);
+        chart_->SetUnreadable({QStringLiteral("field missing, read as 0"),
+                               QStringLiteral("field \"FF\" unreadable, read as 255")});
+        chart_->SetUnreadable({QStringLiteral("field missing, read as 0"),
+                               QStringLiteral("field \"FG\" unreadable, read as 15")});
+        chart_->Flush();
+        QVERIFY(YAxis(*chart_)->min() <= 0.0 && YAxis(*chart_)->max() >= 255.0);
+        QCOMPARE(Flagged(*chart_, 0)->points(), (QList<QPointF>{{1, 0.0}, {2, 255.0}}));
+        QCOMPARE(chart_->ToolTipAt(PointAt(*chart_, {2, 255.0})),
+                 QStringLiteral("#2: 255, field \"FG\" unreadable, read as 15"));
+    }
+
+    // After a text without frames the last plot stays, subdued, with a note; the next plot is
+    // drawn as usual. Before any plot there is nothing to subdue.
+    void lastPlotOfAnEarlierText() {
+        chart_->SetEarlierText(true);
+        QCOMPARE(chart_->Note(), QString());
+        chart_->SetEarlierText(false);
+
+        chart_->SetFramesFound(137);
+        Plot(*chart_, Ramp(100));
+        const auto inks = [this] {
+            QCoreApplication::processEvents();
+            const QImage image = chart_->grab().toImage();
+            const QPoint point = PointOfRow(*chart_, chart_->RowCount() / 2);
+            return std::pair{PixelsNear(image, point, 2, LineBlue),
+                             PixelsNear(image, point, 2, QColor(0xa5, 0xbf, 0xdc))};
+        };
+        QVERIFY(inks().first >= 5);
+
+        chart_->SetEarlierText(true);
+        QCOMPARE(chart_->Note(), QStringLiteral("last plot: no frames in the text now"));
+        QCOMPARE(SeriesValues(*chart_), Ramp(100));
+        const auto [blue, subdued] = inks();
+        QCOMPARE(blue, 0);
+        QVERIFY(subdued >= 5);
+
+        chart_->SetEarlierText(false);
+        chart_->SetFramesFound(12);
+        Plot(*chart_, Ramp(12));
+        QCOMPARE(chart_->Note(), QString());
+        QVERIFY(inks().first >= 5);
     }
 };
 

@@ -28,6 +28,7 @@
 #include "Form1.h"
 #include "PasteBox.h"
 #include "RecordStore.h"
+#include "TestSupport.h"
 #include "chart/TelemetryChartView.h"
 
 namespace {
@@ -184,12 +185,7 @@ class ClipboardTest : public QObject {
 
   private slots:
     void init() {
-        for (int slot = 1; slot <= Module1::RecordSlots; ++slot)
-            for (int q = 1; q <= Module1::QuantityCount; ++q)
-                Module1::Records(slot).Value(q) = 0;
-        Module1::RecordCount = 0;
-        Module1::FramesFound = 0;
-        Module1::CurrentLine.clear();
+        TestSupport::ResetStore();  // the store as the program starts with it
         QLocale::setDefault(QLocale::c());
         form = std::make_unique<Form1>();
         form->show();

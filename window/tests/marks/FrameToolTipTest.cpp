@@ -88,6 +88,39 @@ class FrameToolTipTest : public QObject {
             QStringLiteral("frame 101, not stored (store holds 100)"));
     }
 
+    void namesUnreadableFields_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("spaced") << "KORVANTEL S 1 8 A 7F B 4"
+                                << "#1: RSSI 138, -39.22 mA, 14.12 V";
+        QTest::newRow("touching") << "s18a7fb4"
+                                  << "#1: RSSI 138, -39.22 mA, 14.12 V";
+        QTest::newRow("garbled") << "S1 8A 7F BZ"
+                                 << "#1: RSSI 138, -39.22 mA, 0.86 V\n"
+                                    R"(Battery voltage field "BZ" unreadable, read as 11)";
+        QTest::newRow("word inside a field")
+            << "S1 8A 7KORVANTELG B4"
+            << "#1: RSSI 138, -9450.98 mA, 14.12 V\n"
+               R"(Battery current field "7G" unreadable, read as 7)";
+        QTest::newRow("short, then missing") << "S1 8A 7"
+                                             << "#1: RSSI 138, -9450.98 mA, 0.00 V\n"
+                                                R"(Battery current field "7" unreadable, read as 7)"
+                                                "\nBattery voltage field missing, read as 0";
+        QTest::newRow("tag alone") << "S1"
+                                   << "#1: RSSI 0, -10000.00 mA, 0.00 V\n"
+                                      "RSSI field missing, read as 0\n"
+                                      "Battery current field missing, read as 0\n"
+                                      "Battery voltage field missing, read as 0";
+    }
+
+    // A frame line's tooltip names each field that did not read whole, quoted as received.
+    void namesUnreadableFields() {
+        QFETCH(QString, line);
+        QFETCH(QString, tip);
+        QTextDocument document(line);
+        QCOMPARE(FrameToolTip::TextAt(document, 0), tip);
+    }
+
     void showsOnFrameLinesOnly() {
         QPlainTextEdit box;
         box.resize(400, 300);
@@ -109,7 +142,9 @@ class FrameToolTipTest : public QObject {
         const QTextBlock frame = box.document()->findBlockByNumber(1);
         QCOMPARE(tipAt(QTextCursor(frame)), QStringLiteral("#1: RSSI 138, -39.22 mA, 14.12 V"));
         QCOMPARE(tipAt(QTextCursor(box.document()->lastBlock())),
-                 QStringLiteral("#2: RSSI 0, -10000.00 mA, 0.00 V"));
+                 QStringLiteral("#2: RSSI 0, -10000.00 mA, 0.00 V\nRSSI field missing, read as 0\n"
+                                "Battery current field missing, read as 0\nBattery voltage field "
+                                "missing, read as 0"));
         QCOMPARE(tipAt(QTextCursor(box.document()->firstBlock())), QString());
 
         // Below the last line there is no text to rest on.

@@ -25,6 +25,9 @@ namespace {
 struct MarkCase {
     QString line;
     QString mask;  // unmarked characters of a frame line written as blanks, to keep it readable
+    // What the box shows where it is more than the frame's marks: 'n' for the dotted underline
+    // of a frame group that does not count (a near miss); empty where it shows the mask alone.
+    QString shown = {};
 };
 
 QString ToMask(qsizetype size, const PasteBoxMarks::LineMarks& marks) {
@@ -43,7 +46,8 @@ QString ToMask(qsizetype size, const PasteBoxMarks::LineMarks& marks) {
 // The same mask read back from the marks the box shows on a stretch of a block, as the operator
 // sees them.
 QString MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, int start, int size) {
-    std::vector<bool> coloured(static_cast<std::size_t>(size)), wavy(coloured), other(coloured);
+    std::vector<bool> coloured(static_cast<std::size_t>(size)), wavy(coloured), other(coloured),
+        dotted(coloured);
     for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
         const int from = selection.cursor.selectionStart() - block.position();
         const int to = selection.cursor.selectionEnd() - block.position();
@@ -51,17 +55,25 @@ QString MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, int st
         const bool colour = f.foreground().color() == PasteBoxMarks::FrameColour();
         const bool underline = f.underlineStyle() == QTextCharFormat::WaveUnderline &&
                                f.underlineColor() == PasteBoxMarks::SuspectColour();
+        const bool nearMiss = f.underlineStyle() == QTextCharFormat::DotLine &&
+                              f.underlineColor() == PasteBoxMarks::NearMissColour() &&
+                              f.foreground().style() == Qt::NoBrush;
         for (int i = std::max(from, start); i < std::min(to, start + size); ++i) {
             const auto at = static_cast<std::size_t>(i - start);
             coloured[at] = coloured[at] || colour;
             wavy[at] = wavy[at] || underline;
-            other[at] = other[at] || !(colour || underline);
+            dotted[at] = dotted[at] || nearMiss;
+            other[at] = other[at] || !(colour || underline || nearMiss);
         }
     }
     QString mask(size, u'.');
     for (std::size_t i = 0; i < coloured.size(); ++i) {
-        if (!coloured[i] && !wavy[i] && !other[i])
+        if (!coloured[i] && !wavy[i] && !other[i] && !dotted[i])
             continue;
+        if (dotted[i]) {
+            mask[static_cast<qsizetype>(i)] = coloured[i] || wavy[i] || other[i] ? u'?' : u'n';
+            continue;
+        }
         // A colour on a blank does not show; a mark may go on over the blanks between the
         // characters of a frame so as to need fewer ranges.
         const qsizetype at = static_cast<qsizetype>(i);
@@ -131,9 +143,9 @@ const std::vector<MarkCase>& Lines() {
         {"S18A7FBZ", "ttffffss"},
         {"S1 8A7Z B4", "tt ffss ff"},
         // not frames
-        {"XS1 8A 7F B4", "............"},
+        {"XS1 8A 7F B4", "............", ".nnnnnnnnnnn"},
         {"S2 8A 7F B4", "..........."},
-        {"KORV ANTEL S1 8A 7F B4", "......................"},
+        {"KORV ANTEL S1 8A 7F B4", "......................", "...........nnnnnnnnnnn"},
         {"CQ CQ DE DL1ABC K", "................."},
         {"", ""},
     };
@@ -201,7 +213,7 @@ class PasteBoxMarksTest : public QObject {
         QTextBlock block = box.document()->firstBlock();
         for (const MarkCase& c : Lines()) {
             QCOMPARE(MaskFromMarks(box, block, 0, static_cast<int>(c.line.size())),
-                     AsShown(c.mask));
+                     c.shown.isEmpty() ? AsShown(c.mask) : c.shown);
             block = block.next();
         }
         QCOMPARE(TouchingColourSelections(box), QString());
@@ -217,7 +229,7 @@ class PasteBoxMarksTest : public QObject {
         // Shift+Return puts U+2028 between lines of one block; the decoder reads them as lines.
         const std::vector<MarkCase> lines = {
             {"KORVANTEL S1 8A 7F B4 12", "          tt ff ff ff   "},
-            {"XS1 8A 7F B4", "............"},
+            {"XS1 8A 7F B4", "............", ".nnnnnnnnnnn"},
             {"S1 8A 7F", "tt ff fs"},
             {"S1 8G 7F B4", "tt ss ff ff"},
         };
@@ -232,7 +244,7 @@ class PasteBoxMarksTest : public QObject {
         for (const MarkCase& c : lines) {
             const int size = static_cast<int>(c.line.size());
             QCOMPARE(MaskFromMarks(box, box.document()->firstBlock(), start, size),
-                     AsShown(c.mask));
+                     c.shown.isEmpty() ? AsShown(c.mask) : c.shown);
             start += size + 1;
         }
         QCOMPARE(BlockLines::FramesIn(box.document()->firstBlock()), 3);
