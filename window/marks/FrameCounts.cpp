@@ -40,6 +40,10 @@ void FrameCounts::Changed(int position, int removed, int added) {
         return;
     }
     const auto at = counts_.begin() + first;
+    if (oldSpan == newSpan) {
+        std::fill(at, at + newSpan, -1);  // a keystroke within a line: no block moves
+        return;
+    }
     counts_.erase(at, at + oldSpan);
     counts_.insert(counts_.begin() + first, static_cast<std::size_t>(newSpan), -1);
 }
