@@ -62,7 +62,7 @@ std::int64_t FrameCounts::FramesBefore(const QTextBlock& block) {
     if (counts_.size() != static_cast<std::size_t>(document_->blockCount()))
         counts_.assign(static_cast<std::size_t>(document_->blockCount()), -1);
     std::int64_t frames = 0;
-    QTextBlock walk;      // the next block to count, when walkNumber is its number
+    QTextBlock walk;  // the next block to count, when walkNumber is its number
     int walkNumber = -1;
     for (int b = 0; b < number; ++b) {
         int& count = counts_[static_cast<std::size_t>(b)];

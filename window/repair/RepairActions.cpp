@@ -22,8 +22,7 @@ RepairActions::RepairActions(QPlainTextEdit* pasteBox, CopyActions* menus, QObje
     putOnLines_->setObjectName(QStringLiteral("MenuPutFramesOnLines"));
     removeStart_->setObjectName(QStringLiteral("MenuRemoveGarbledStart"));
     connect(putOnLines_, &QAction::triggered, this, [this] { PutFramesOnLines(*pasteBox_); });
-    connect(removeStart_, &QAction::triggered, this,
-            [this] { RemoveGarbledStart(garbledStart_); });
+    connect(removeStart_, &QAction::triggered, this, [this] { RemoveGarbledStart(garbledStart_); });
     connect(menus, &CopyActions::PasteBoxMenuOpening, this, &RepairActions::MenuOpening);
 }
 
@@ -41,7 +40,7 @@ void RepairActions::MenuOpening(QMenu* menu, int position) {
 }
 
 std::vector<int> RepairActions::FrameBreaks(const QTextDocument& document, int from, int to,
-                                           bool first) {
+                                            bool first) {
     std::vector<int> breaks;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {

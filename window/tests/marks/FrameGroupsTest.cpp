@@ -15,7 +15,8 @@
 namespace {
 
 QString Q(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 // The groups of a line as text: "start-tag-end" each, "*" after the line's frame.

@@ -54,8 +54,7 @@ struct Window {
     Form1 form;
     Form1Controls controls{form};
     QAction* const putOnLines = form.findChild<QAction*>(QStringLiteral("MenuPutFramesOnLines"));
-    QAction* const removeStart =
-        form.findChild<QAction*>(QStringLiteral("MenuRemoveGarbledStart"));
+    QAction* const removeStart = form.findChild<QAction*>(QStringLiteral("MenuRemoveGarbledStart"));
 
     explicit Window(const QString& text) {
         form.show();
