@@ -5,11 +5,16 @@
 # program's name, and ends with status 1: runs the real executable with a platform plugin that
 # does not exist (a broken install) and with the X11 plugin but no display.
 #
-#   scripts/check-failed-start.sh [EXECUTABLE]        (default: build/window/korvantel-decoder)
+#   scripts/check-failed-start.sh [EXECUTABLE [EMULATOR...]]
+#
+# EXECUTABLE defaults to build/window/korvantel-decoder; EMULATOR (such as qemu-aarch64 and its
+# options) runs a program built for another processor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program=$(realpath "${1:-build/window/korvantel-decoder}")
+shift || true
+emulator=("$@")
 [[ -x "$program" ]] || {
     echo "check-failed-start: no program at $program" >&2
     exit 1
@@ -24,7 +29,7 @@ failures=0
 expect() {
     local name=$1 platform=$2 words=$3 status=0
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" \
-        timeout 30 "$program" >"$work/out" 2>"$work/err" || status=$?
+        timeout 30 "${emulator[@]}" "$program" >"$work/out" 2>"$work/err" || status=$?
     local lines
     lines=$(wc -l <"$work/err")
     local problem=
