@@ -1,24 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FieldReadings.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace Module1 {
 
 ReadingTable FieldReadings;
-
-namespace {
-
-std::size_t CheckedIndex(int index, int last, const char* what) {
-    if (index < 1 || index > last) {
-        throw std::out_of_range(std::string(what) + " " + std::to_string(index) +
-                                " is outside 1.." + std::to_string(last));
-    }
-    return static_cast<std::size_t>(index - 1);
-}
-
-}  // namespace
 
 FieldReading& FrameReading::Field(int quantity) {
     return fields_[CheckedIndex(quantity, QuantityCount, "quantity")];

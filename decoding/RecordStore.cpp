@@ -11,8 +11,6 @@ std::int16_t RecordCount = 0;
 std::int64_t FramesFound = 0;
 std::u16string CurrentLine;
 
-namespace {
-
 std::size_t CheckedIndex(int index, int last, const char* what) {
     if (index < 1 || index > last) {
         throw std::out_of_range(std::string(what) + " " + std::to_string(index) +
@@ -20,8 +18,6 @@ std::size_t CheckedIndex(int index, int last, const char* what) {
     }
     return static_cast<std::size_t>(index - 1);
 }
-
-}  // namespace
 
 double& BeaconRecord::Value(int quantity) {
     return values_[CheckedIndex(quantity, QuantityCount, "quantity")];

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ inline constexpr int QuantityVoltage = 3;  // battery voltage, V
 inline constexpr int QuantityCount = 3;
 
 inline constexpr int RecordSlots = 100;
+
+// Where a 1-based index (a slot, a quantity) stands in a 0-based array of `last` elements; throws
+// std::out_of_range, naming `what`, for an index outside 1..last.
+std::size_t CheckedIndex(int index, int last, const char* what);
 
 // The three engineering values of one decoded frame, indexed 1..3 by quantity.
 class BeaconRecord {

@@ -22,7 +22,7 @@ QString Of(const Module1::FieldReading& field) {
     }
     const int byte = Module1::HexToInt(normalised);
     if (quoted.isEmpty())
-        return QStringLiteral("field missing, read as %1").arg(byte);
+        return QStringLiteral("field missing, unreadable, read as %1").arg(byte);
     return QStringLiteral("field \"%1\" unreadable, read as %2").arg(quoted).arg(byte);
 }
 

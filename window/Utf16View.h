@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// A QString's characters as the decoder reads text: a view of its UTF-16 code units, no copy.
-// The view is good for as long as the string lives unchanged.
+// Between Qt's text and the decoder's: a QString's characters as a view of its UTF-16 code
+// units (no copy; good for as long as the string lives unchanged), and a view as a QString.
 #pragma once
 
 #include <QString>
@@ -11,4 +11,9 @@
 
 inline std::u16string_view Utf16View(const QString& text) {
     return std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
+}
+
+inline QString FromUtf16View(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }

@@ -15,11 +15,6 @@ namespace FrameTable {
 
 namespace {
 
-QString FromView(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
 QStringList HeaderRow() {
     QStringList header = {QStringLiteral("frame")};
     for (const QuantityDescriptor& quantity : Quantities)
@@ -42,7 +37,7 @@ QStringList FrameLines(const QTextDocument& pasteBox, int count) {
     QStringList lines;
     Module1::ForEachDisplayedLine(text, [&lines, count](std::u16string_view line, std::size_t) {
         if (lines.size() < count && Module1::ReadLineHead(line).IsFrame())
-            lines << FromView(line);
+            lines << FromUtf16View(line);
     });
     return lines;
 }
@@ -59,6 +54,7 @@ QString UnreadableFields(std::u16string_view line) {
         const auto first = static_cast<std::size_t>(quantity) * 2;
         for (std::size_t i = first; i < first + 2 && i < head.length; ++i)
             received += QChar(line[head.origin[i]]);
+        received.replace(u'\t', u' ');  // a tab would start a new cell
         named << DescriptorOf(quantity).name.toString() + QStringLiteral(" \"") + received + u'"';
     }
     return named.join(QStringLiteral(", "));

@@ -20,15 +20,6 @@
 #include "marks/FrameCounts.h"
 #include "marks/FrameGroups.h"
 
-namespace {
-
-QString FromView(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, bool lineIsFrame) {
     // The group under the position; on a line that is no frame, anywhere off a group, its
     // first group.
@@ -53,7 +44,7 @@ QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, boo
     if (!any)
         return {};
     // A frame line's near miss quotes the frame before it, which is longer than a garble.
-    const QString quoted = FromView(FrameGroups::QuotedStart(line, shown, lineIsFrame ? 24 : 12));
+    const QString quoted = FromUtf16View(FrameGroups::QuotedStart(line, shown, lineIsFrame ? 24 : 12));
     if (lineIsFrame) {
         return QStringLiteral(
                    "not counted: a line holds one frame, the one it starts with; this group "

@@ -603,7 +603,7 @@ class Form1Test : public QObject {
         QCOMPARE(Readouts(*ui), QStringLiteral("138|-39.22 mA|14.12 V"));
         QCOMPARE(Looks(*ui), QStringLiteral("C | C | C"));
         QTest::keyClick(ui->HScroll1, Qt::Key_Right);
-        QCOMPARE(Looks(*ui), QStringLiteral("C | C | U field missing, read as 0"));
+        QCOMPARE(Looks(*ui), QStringLiteral("C | C | U field missing, unreadable, read as 0"));
 
         // The chart of the voltages: the line joins frame 2 alone, the range is its value's and
         // the two flagged frames are drawn at the bottom edge.

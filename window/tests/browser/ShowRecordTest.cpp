@@ -92,7 +92,7 @@ class ShowRecordTest : public QObject {
         QTest::newRow("short") << 3 << "7" << false << ""
                                << R"(field "7" unreadable, read as 7)" << unreadable;
         QTest::newRow("missing") << 3 << "" << false << ""
-                                 << "field missing, read as 0" << unreadable;
+                                 << "field missing, unreadable, read as 0" << unreadable;
         QTest::newRow("no frames now") << 0 << "B4" << true << noFrames << noFrames << earlier;
         QTest::newRow("no frames now, BZ")
             << 0 << "BZ" << false << noFrames

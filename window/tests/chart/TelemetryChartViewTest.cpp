@@ -407,9 +407,9 @@ class TelemetryChartViewTest : public QObject {
     // Where every row is flagged, the range is theirs and nothing is drawn at an edge.
     void everyRowUnreadable() {
         Plot(*chart_, {0.0, 255.0}, false);
-        chart_->SetUnreadable({QStringLiteral("field missing, read as 0"),
+        chart_->SetUnreadable({QStringLiteral("field missing, unreadable, read as 0"),
                                QStringLiteral("field \"FF\" unreadable, read as 255")});
-        chart_->SetUnreadable({QStringLiteral("field missing, read as 0"),
+        chart_->SetUnreadable({QStringLiteral("field missing, unreadable, read as 0"),
                                QStringLiteral("field \"FG\" unreadable, read as 15")});
         chart_->Flush();
         QVERIFY(YAxis(*chart_)->min() <= 0.0 && YAxis(*chart_)->max() >= 255.0);

@@ -54,7 +54,7 @@ const KnownFrame Known[] = {
     {u"KORVANTEL S1 7g 80 80", u"RSSI \"7g\""},
     {u"S1 3c 9d e1 korvantel", u""},
     {u"S1 F0 0F 55", u""},
-    {u"S1 12 34 56", u""},
+    {u"S1 12 34 5\t6", u"Battery voltage \"5 \""},  // a tab in a field starts no new cell
 };
 
 QString KnownText() {

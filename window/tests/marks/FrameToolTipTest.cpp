@@ -105,12 +105,12 @@ class FrameToolTipTest : public QObject {
         QTest::newRow("short, then missing") << "S1 8A 7"
                                              << "#1: RSSI 138, -9450.98 mA, 0.00 V\n"
                                                 R"(Battery current field "7" unreadable, read as 7)"
-                                                "\nBattery voltage field missing, read as 0";
+                                                "\nBattery voltage field missing, unreadable, read as 0";
         QTest::newRow("tag alone") << "S1"
                                    << "#1: RSSI 0, -10000.00 mA, 0.00 V\n"
-                                      "RSSI field missing, read as 0\n"
-                                      "Battery current field missing, read as 0\n"
-                                      "Battery voltage field missing, read as 0";
+                                      "RSSI field missing, unreadable, read as 0\n"
+                                      "Battery current field missing, unreadable, read as 0\n"
+                                      "Battery voltage field missing, unreadable, read as 0";
     }
 
     // A frame line's tooltip names each field that did not read whole, quoted as received.
@@ -142,9 +142,10 @@ class FrameToolTipTest : public QObject {
         const QTextBlock frame = box.document()->findBlockByNumber(1);
         QCOMPARE(tipAt(QTextCursor(frame)), QStringLiteral("#1: RSSI 138, -39.22 mA, 14.12 V"));
         QCOMPARE(tipAt(QTextCursor(box.document()->lastBlock())),
-                 QStringLiteral("#2: RSSI 0, -10000.00 mA, 0.00 V\nRSSI field missing, read as 0\n"
-                                "Battery current field missing, read as 0\nBattery voltage field "
-                                "missing, read as 0"));
+                 QStringLiteral("#2: RSSI 0, -10000.00 mA, 0.00 V\n"
+                                "RSSI field missing, unreadable, read as 0\n"
+                                "Battery current field missing, unreadable, read as 0\n"
+                                "Battery voltage field missing, unreadable, read as 0"));
         QCOMPARE(tipAt(QTextCursor(box.document()->firstBlock())), QString());
 
         // Below the last line there is no text to rest on.
