@@ -16,8 +16,8 @@ struct FieldReading;
 namespace FieldNote {
 
 // "field "BZ" unreadable, read as 11"; "field missing, unreadable, read as 0" for a field the
-// line ends before; an empty text for a field that reads whole. The number is the byte the hex reader took
-// from the field.
+// line ends before; an empty text for a field that reads whole. The number is the byte the hex
+// reader took from the field.
 QString Of(const Module1::FieldReading& field);
 
 }  // namespace FieldNote

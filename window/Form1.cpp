@@ -28,8 +28,8 @@
 #include "chart/PlotSeries.h"
 #include "chart/TelemetryChartView.h"
 #include "export/CopyActions.h"
-#include "marks/FrameToolTip.h"
 #include "marks/FrameCounts.h"
+#include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
 #include "repair/RepairActions.h"
 
@@ -237,10 +237,9 @@ void Form1::RunAfterDecodeSteps() {
 }
 
 void Form1::ShowFrameLine(int frame, bool reveal) {
-    const FrameCounts::Line line =
-        frame >= 1 && frame <= Module1::RecordCount
-            ? FrameCounts::Of(*Text8->document()).LineOfFrame(frame)
-            : FrameCounts::Line{};
+    const FrameCounts::Line line = frame >= 1 && frame <= Module1::RecordCount
+                                       ? FrameCounts::Of(*Text8->document()).LineOfFrame(frame)
+                                       : FrameCounts::Line{};
     if (!line.block.isValid()) {
         marks_->SetHighlightedLine(0, 0);
         return;

@@ -38,8 +38,8 @@ class CopyActions : public QObject {
 
   signals:
     // The paste box's context menu is about to open, with its standard entries; other parts may
-    // add entries, which come before these. `position` is the document position the menu is about: under the
-    // mouse, or the text cursor's when the keyboard opened the menu.
+    // add entries, which come before these. `position` is the document position the menu is about:
+    // under the mouse, or the text cursor's when the keyboard opened the menu.
     void PasteBoxMenuOpening(QMenu* menu, int position);
 
   protected:

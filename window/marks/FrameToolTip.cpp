@@ -25,26 +25,25 @@ QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, boo
     // first group.
     FrameGroups::Group shown;
     bool any = false;
-    FrameGroups::ForEach(
-        line,
-        [&](const FrameGroups::Group& group) {
-            if (group.BeginsLine())
-                return true;
-            if (at >= group.start && at < group.end) {
-                shown = group;
-                any = true;
-                return false;
-            }
-            if (!any && !lineIsFrame) {
-                shown = group;
-                any = true;
-            }
-            return group.start <= at;
-        });
+    FrameGroups::ForEach(line, [&](const FrameGroups::Group& group) {
+        if (group.BeginsLine())
+            return true;
+        if (at >= group.start && at < group.end) {
+            shown = group;
+            any = true;
+            return false;
+        }
+        if (!any && !lineIsFrame) {
+            shown = group;
+            any = true;
+        }
+        return group.start <= at;
+    });
     if (!any)
         return {};
     // A frame line's near miss quotes the frame before it, which is longer than a garble.
-    const QString quoted = FromUtf16View(FrameGroups::QuotedStart(line, shown, lineIsFrame ? 24 : 12));
+    const QString quoted =
+        FromUtf16View(FrameGroups::QuotedStart(line, shown, lineIsFrame ? 24 : 12));
     if (lineIsFrame) {
         return QStringLiteral(
                    "not counted: a line holds one frame, the one it starts with; this group "

@@ -181,8 +181,8 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, i
             // The groups that do not count, as far as the view reaches.
             const auto viewLimit = static_cast<std::size_t>(viewEnd) + 1;
             const std::size_t limit = viewLimit >= lineStart + line.size() ? line.size()
-                                      : viewLimit > lineStart             ? viewLimit - lineStart
-                                                                          : 0;
+                                      : viewLimit > lineStart              ? viewLimit - lineStart
+                                                                           : 0;
             FrameGroups::ForEach(
                 line,
                 [&](const FrameGroups::Group& group) {

@@ -93,11 +93,11 @@ class PasteBoxMarks : public QObject {
     void MarkLines(const QTextBlock& first, const QTextBlock& last, int viewStart, int viewEnd);
 
     QPlainTextEdit* box_;
-    QTextCharFormat frameFormat_;    // colour only
-    QTextCharFormat suspectFormat_;  // wavy underline only
-    QTextCharFormat nearMissFormat_;  // dotted underline only
-    QTextCharFormat highlightFormat_;  // background only, the box's width
-    QTextCursor highlight_;           // the highlighted line; null when there is none
+    QTextCharFormat frameFormat_;        // colour only
+    QTextCharFormat suspectFormat_;      // wavy underline only
+    QTextCharFormat nearMissFormat_;     // dotted underline only
+    QTextCharFormat highlightFormat_;    // background only, the box's width
+    QTextCursor highlight_;              // the highlighted line; null when there is none
     unsigned long long highlights_ = 0;  // changes of the highlight so far
     QTimer pending_;
     unsigned long long changes_ = 0;  // edits of the text so far

@@ -102,10 +102,11 @@ class FrameToolTipTest : public QObject {
             << "S1 8A 7KORVANTELG B4"
             << "#1: RSSI 138, -9450.98 mA, 14.12 V\n"
                R"(Battery current field "7G" unreadable, read as 7)";
-        QTest::newRow("short, then missing") << "S1 8A 7"
-                                             << "#1: RSSI 138, -9450.98 mA, 0.00 V\n"
-                                                R"(Battery current field "7" unreadable, read as 7)"
-                                                "\nBattery voltage field missing, unreadable, read as 0";
+        QTest::newRow("short, then missing")
+            << "S1 8A 7"
+            << "#1: RSSI 138, -9450.98 mA, 0.00 V\n"
+               R"(Battery current field "7" unreadable, read as 7)"
+               "\nBattery voltage field missing, unreadable, read as 0";
         QTest::newRow("tag alone") << "S1"
                                    << "#1: RSSI 0, -10000.00 mA, 0.00 V\n"
                                       "RSSI field missing, unreadable, read as 0\n"
