@@ -448,7 +448,7 @@ if [[ "${KORVANTEL_FRESH_TMPFS:-1}" != 0 && -z "${KORVANTEL_FRESH_KEEP:-}" ]] &&
     mount -t tmpfs -o size=12g,mode=755 korvantel-fresh-roots "$run"
     say "the roots are in memory (tmpfs, at most 12 GB; $available GB available)"
 fi
-say "Debian $suite from $mirror; cache $cache; logs in $cache/logs"
+say "Debian $suite from this machine's apt sources; cache $cache; logs in $cache/logs"
 if [[ -f "$tarball" && "$(cat "$tarball.stamp" 2>/dev/null)" == "$stamp" &&
     -z "${KORVANTEL_FRESH_REBUILD:-}" ]]; then
     say "using the clean root made $(date -r "$tarball" '+%Y-%m-%d %H:%M')"
