@@ -34,7 +34,11 @@ done
 [[ -x /usr/lib/qt6/libexec/moc ]] || fail "this machine's Qt tools are missing (qt6-base-dev-tools)"
 
 start=$SECONDS
-sysroot=$(bash scripts/arm64-sysroot.sh | tee /dev/stderr | tail -n 1)
+# Its last line names the root. (Not `tee /dev/stderr`: where standard error is a file, opening
+# /dev/stderr again truncates it, and a CI log would lose all that came before.)
+sysroot_output=$(bash scripts/arm64-sysroot.sh)
+echo "$sysroot_output" >&2
+sysroot=$(tail -n 1 <<<"$sysroot_output")
 cache=$(dirname "$sysroot")
 took "arm64 root" "$start"
 
