@@ -93,6 +93,7 @@ class TelemetryChartView : public QChartView {
 
   protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;  // a new palette: the chart's colours follow
 
   private:
     struct Row {
@@ -140,6 +141,7 @@ class TelemetryChartView : public QChartView {
     QCategoryAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
     QGraphicsSimpleTextItem* note_ = nullptr;
+    QString decimalLabels_;  // the value axis's own label format, for values with decimals
     QStringList shownLabels_;
     QList<double> shownLabelPositions_;
     QTimer pending_;
