@@ -2,6 +2,7 @@
 #include "chart/TelemetryChartView.h"
 
 #include <QCategoryAxis>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHelpEvent>
@@ -476,6 +477,30 @@ void TelemetryChartView::PlaceNote() {
 
 std::array<QXYSeries*, 5> TelemetryChartView::AllSeries() const {
     return {line_, mark_, unreadable_, above_, below_};
+}
+
+QString TelemetryChartView::PictureTitle() const {
+    return DescriptorOf(plottedQuantity_).AxisTitle();
+}
+
+QImage TelemetryChartView::Picture() {
+    Flush();
+    const QPixmap drawn = grab();  // at the device pixel ratio of the chart's screen
+    const qreal ratio = drawn.devicePixelRatio();
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const int band = QFontMetrics(titleFont).height() + 8;
+    const Colours colours = ColoursFor(palette());
+    QImage image(QSize(width(), height() + band) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colours.background);
+    QPainter painter(&image);
+    painter.setFont(titleFont);
+    painter.setPen(colours.text);
+    painter.drawText(QRect(0, 0, width(), band), Qt::AlignCenter, PictureTitle());
+    painter.drawPixmap(QPoint(0, band), drawn);
+    return image;
 }
 
 QString TelemetryChartView::Note() const {

@@ -81,6 +81,14 @@ class TelemetryChartView : public QChartView {
     // True while the latest text held no frames: the last plot stays, subdued and noted.
     void SetEarlierText(bool earlier);
 
+    // The chart as a picture that stands alone in a report: a title band naming the plotted
+    // quantity and its unit ("Battery voltage (V)") above the chart as drawn, at the screen's
+    // device pixel ratio.
+    QImage Picture();
+
+    // The title of the picture: the plotted quantity and its unit.
+    QString PictureTitle() const;
+
     // What the tooltip shows at a position of the viewport.
     QString ToolTipAt(QPoint viewportPos) const;
 

@@ -443,6 +443,25 @@ class TelemetryChartViewTest : public QObject {
               StrongestInk(image, QRect(0, 0, leftAxis.x() - 4, leftAxis.y()), background));
     }
 
+    // The picture for a report names the quantity and unit above the chart as drawn.
+    void pictureNamesTheQuantity() {
+        chart_->SetQuantity(3);
+        Plot(*chart_, {13.2, 13.5, 14.0});
+        QCOMPARE(chart_->PictureTitle(), QStringLiteral("Battery voltage (V)"));
+        QCoreApplication::processEvents();
+        const QImage picture = chart_->Picture();
+        const QImage drawn = chart_->grab().toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        const int band = picture.height() - drawn.height();
+        QCOMPARE(picture.width(), drawn.width());
+        QVERIFY(band >= 12 * ratio);
+        // The band holds the title's ink; below it, the chart pixel for pixel.
+        QVERIFY(StrongestInk(picture, QRect(0, 0, picture.width(), band), Qt::white) != Qt::white);
+        QCOMPARE(picture.copy(0, band, drawn.width(), drawn.height())
+                     .convertToFormat(QImage::Format_RGB32),
+                 drawn.convertToFormat(QImage::Format_RGB32));
+    }
+
     void noteOnFramesBeyondTheRows_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<qint64>("frames");
