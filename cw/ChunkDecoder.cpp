@@ -1,0 +1,624 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The stages, for one chunk of rows:
+//  1. the tone: the bin of 300..1500 Hz with the most energy, then followed second by second
+//     among its neighbours as it drifts;
+//  2. levels: the noise floor from the other bins of each row, the key-down level first from
+//     the loud part of each stretch, then from the key-down stretches the first decode found,
+//     so that the decision follows the signal through fading;
+//  3. each row becomes the log-likelihood ratio of key down against key up;
+//  4. text: the most likely sequence of whole characters (dynamic programming over the rows,
+//     each character matched with all its elements at once), cut into lines at long gaps; the
+//     speed is the dot length whose text is the most likely;
+//  5. frames: a line is matched against the frame's shape, beacon word, "S1", three pairs of
+//     hex digits; where that fits about as well as the free text and "1" clearly beats every
+//     other character after "S", each digit is decided among the 16 hex characters by its
+//     max-marginal likelihood over the whole line, which gives its posterior.
+#include "ChunkDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "Morse.h"
+
+namespace cw {
+
+namespace {
+
+constexpr double Lowest = 300.0;
+constexpr double Highest = 1500.0;
+constexpr double NoScore = -1e300;
+// Each character costs this much log-likelihood, so that noise is not read as a string of Es.
+constexpr double CharacterPenalty = 1.5;
+// A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
+constexpr double RowLimit = 6.0;
+
+// A character's keying at a given dot length in rows.
+struct Template {
+    char character = 0;
+    std::vector<std::array<int, 2>> marks;  // [begin, end) rows from the start
+    int length = 0;
+};
+
+std::vector<Template> Templates(std::span<const MorseSymbol> symbols, double unit) {
+    std::vector<Template> out;
+    for (const MorseSymbol& symbol : symbols) {
+        const Keying keying = KeyingOf(symbol);
+        Template t;
+        t.character = symbol.character;
+        for (const KeyDown& mark : keying.marks)
+            t.marks.push_back({static_cast<int>(std::lround(mark.begin * unit)),
+                               static_cast<int>(std::lround(mark.end * unit))});
+        t.length = static_cast<int>(std::lround(keying.length * unit));
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::vector<MorseSymbol> Symbols(std::string_view characters) {
+    std::vector<MorseSymbol> out;
+    for (const char c : characters)
+        out.push_back({c, MorseCode(c)});
+    return out;
+}
+
+// Sums of the rows' log-likelihood ratios, for the score of any stretch in one subtraction.
+class Evidence {
+  public:
+    explicit Evidence(std::span<const double> llr) : sums_(llr.size() + 1, 0.0) {
+        for (std::size_t i = 0; i < llr.size(); ++i)
+            sums_[i + 1] = sums_[i] + llr[i];
+    }
+    int Rows() const { return static_cast<int>(sums_.size()) - 1; }
+    double Score(const Template& t, int start) const {
+        double score = 0.0;
+        for (const auto& mark : t.marks)
+            score += Sum(start + mark[0], start + mark[1]);
+        return score;
+    }
+
+  private:
+    double Sum(int begin, int end) const {
+        begin = std::clamp(begin, 0, Rows());
+        end = std::clamp(end, 0, Rows());
+        return sums_[static_cast<std::size_t>(end)] - sums_[static_cast<std::size_t>(begin)];
+    }
+    std::vector<double> sums_;
+};
+
+struct Placed {
+    char character = 0;
+    int start = 0;
+    int end = 0;
+    double score = 0.0;
+    float confidence = 1.0F;
+};
+
+struct FreeDecode {
+    std::vector<Placed> characters;
+    double score = NoScore;
+};
+
+double Confidence(const std::vector<Template>& templates, const Evidence& evidence,
+                  const Template& chosen, int start) {
+    const double best = evidence.Score(chosen, start);
+    double sum = 0.0;
+    for (const Template& t : templates)
+        sum += std::exp(std::min(50.0, evidence.Score(t, start) - best));
+    return 1.0 / sum;
+}
+
+// The most likely sequence of characters over [from, to), with at least minGap rows between
+// characters and any number of key-up rows anywhere else.
+FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& templates, int from,
+                      int to, int minGap) {
+    const auto n = static_cast<std::size_t>(to - from + 1);
+    std::vector<double> best(n, NoScore);
+    struct Step {
+        int from = -1;
+        int symbol = -1;  // -1: a key-up row
+    };
+    std::vector<Step> back(n);
+    best[0] = 0.0;
+    for (int t = from; t <= to; ++t) {
+        const auto i = static_cast<std::size_t>(t - from);
+        if (i > 0 && best[i - 1] > best[i]) {
+            best[i] = best[i - 1];
+            back[i] = {t - 1, -1};
+        }
+        if (best[i] == NoScore)
+            continue;
+        for (std::size_t k = 0; k < templates.size(); ++k) {
+            const Template& c = templates[k];
+            if (t + c.length > to)
+                continue;
+            const int next = std::min(to, t + c.length + minGap);
+            const double score = best[i] + evidence.Score(c, t) - CharacterPenalty;
+            const auto j = static_cast<std::size_t>(next - from);
+            if (score > best[j]) {
+                best[j] = score;
+                back[j] = {t, static_cast<int>(k)};
+            }
+        }
+    }
+    FreeDecode out;
+    out.score = best[n - 1];
+    for (int t = to; t > from;) {
+        const Step& step = back[static_cast<std::size_t>(t - from)];
+        if (step.from < 0)
+            break;
+        if (step.symbol >= 0) {
+            const Template& c = templates[static_cast<std::size_t>(step.symbol)];
+            out.characters.push_back(
+                {c.character, step.from, step.from + c.length, evidence.Score(c, step.from),
+                 static_cast<float>(Confidence(templates, evidence, c, step.from))});
+        }
+        t = step.from;
+    }
+    std::reverse(out.characters.begin(), out.characters.end());
+    return out;
+}
+
+// One place of the frame's shape: the characters it may hold and the gap after it.
+struct Slot {
+    std::vector<Template> candidates;
+    int minGap = 0;
+    int maxGap = 0;
+};
+
+struct SlotResult {
+    std::vector<double> maxMarginal;  // per candidate
+    int start = 0;                    // of the best candidate on the best path
+};
+
+// Max-marginal log-likelihoods of every candidate of every slot, over [from, to).
+std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<Slot>& slots,
+                                    int from, int to) {
+    const auto n = static_cast<std::size_t>(to - from + 1);
+    const std::size_t count = slots.size();
+    // forward[i][t]: best score of slots before i with slot i starting at t.
+    std::vector<std::vector<double>> forward(count, std::vector<double>(n, NoScore));
+    // backward[i][t]: best score of slots after i given slot i ends at t.
+    std::vector<std::vector<double>> backward(count, std::vector<double>(n, NoScore));
+    std::fill(forward[0].begin(), forward[0].end(), 0.0);
+    std::vector<double> ends(n);
+    auto spread = [n](const std::vector<double>& source, std::vector<double>& target, int minGap,
+                      int maxGap, int direction) {
+        for (std::size_t t = 0; t < n; ++t) {
+            double best = NoScore;
+            for (int g = minGap; g <= maxGap; ++g) {
+                const long u = static_cast<long>(t) - direction * g;
+                if (u < 0 || u >= static_cast<long>(n))
+                    continue;
+                best = std::max(best, source[static_cast<std::size_t>(u)]);
+            }
+            target[t] = best;
+        }
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        std::fill(ends.begin(), ends.end(), NoScore);
+        for (std::size_t s = 0; s < n; ++s) {
+            if (forward[i][s] == NoScore)
+                continue;
+            for (const Template& c : slots[i].candidates) {
+                const std::size_t e = s + static_cast<std::size_t>(c.length);
+                if (e >= n)
+                    continue;
+                ends[e] = std::max(ends[e], forward[i][s] +
+                                                evidence.Score(c, from + static_cast<int>(s)) -
+                                                CharacterPenalty);
+            }
+        }
+        spread(ends, forward[i + 1], slots[i].minGap, slots[i].maxGap, 1);
+    }
+    std::fill(backward[count - 1].begin(), backward[count - 1].end(), 0.0);
+    std::vector<double> starts(n);
+    for (std::size_t i = count - 1; i > 0; --i) {
+        std::fill(starts.begin(), starts.end(), NoScore);
+        for (std::size_t s = 0; s < n; ++s)
+            for (const Template& c : slots[i].candidates) {
+                const std::size_t e = s + static_cast<std::size_t>(c.length);
+                if (e >= n || backward[i][e] == NoScore)
+                    continue;
+                starts[s] = std::max(starts[s], backward[i][e] +
+                                                    evidence.Score(c, from + static_cast<int>(s)) -
+                                                    CharacterPenalty);
+            }
+        spread(starts, backward[i - 1], slots[i - 1].minGap, slots[i - 1].maxGap, -1);
+    }
+    std::vector<SlotResult> results(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        SlotResult& r = results[i];
+        r.maxMarginal.assign(slots[i].candidates.size(), NoScore);
+        double best = NoScore;
+        for (std::size_t s = 0; s < n; ++s) {
+            if (forward[i][s] == NoScore)
+                continue;
+            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+                const Template& c = slots[i].candidates[k];
+                const std::size_t e = s + static_cast<std::size_t>(c.length);
+                if (e >= n || backward[i][e] == NoScore)
+                    continue;
+                const double score = forward[i][s] + evidence.Score(c, from + static_cast<int>(s)) -
+                                     CharacterPenalty + backward[i][e];
+                r.maxMarginal[k] = std::max(r.maxMarginal[k], score);
+                if (score > best) {
+                    best = score;
+                    r.start = from + static_cast<int>(s);
+                }
+            }
+        }
+    }
+    return results;
+}
+
+double Median(std::vector<float>& values) {
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// A centred moving average over 2 * half + 1 values (fewer at the ends).
+std::vector<double> Smooth(std::span<const double> values, std::size_t half) {
+    std::vector<double> sums(values.size() + 1, 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        sums[i + 1] = sums[i] + values[i];
+    std::vector<double> out(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t lo = i > half ? i - half : 0;
+        const std::size_t hi = std::min(values.size(), i + half + 1);
+        out[i] = (sums[hi] - sums[lo]) / static_cast<double>(hi - lo);
+    }
+    return out;
+}
+
+class ChunkWork {
+  public:
+    ChunkWork(const ChunkRows& chunk, const DecoderOptions& options)
+        : chunk_(chunk),
+          options_(options),
+          rows_(chunk.bins == 0 ? 0 : chunk.power.size() / chunk.bins) {}
+
+    std::vector<DecodedLine> Run();
+
+  private:
+    float Power(std::size_t row, std::size_t bin) const {
+        return chunk_.power[row * chunk_.bins + bin];
+    }
+    double Hz(std::size_t bin) const {
+        return chunk_.firstBinHz + static_cast<double>(bin) * chunk_.binSpacingHz;
+    }
+    std::size_t Rows(double seconds) const {
+        return static_cast<std::size_t>(std::max(1.0, seconds / chunk_.hopSeconds));
+    }
+    void FindTone();
+    void MeasureNoise();
+    void FirstLevels();
+    void LevelsFromMarks(const std::vector<Placed>& characters,
+                         const std::vector<Template>& templates);
+    std::vector<double> Likelihoods() const;
+    FreeDecode BestFree(const Evidence& evidence, double& unit) const;
+    void WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
+                    std::vector<DecodedLine>& out) const;
+    bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
+                  DecodedLine& out) const;
+
+    const ChunkRows& chunk_;
+    const DecoderOptions& options_;
+    std::size_t rows_;
+    std::size_t lo_ = 0, hi_ = 0;  // bins of 300..1500 Hz
+    std::size_t tone_ = 0;
+    std::vector<std::size_t> toneBin_;  // per row
+    std::vector<double> amplitude_;     // per row, at the tone
+    std::vector<double> noiseMean_, noiseDeviation_, markLevel_;
+};
+
+void ChunkWork::FindTone() {
+    while (lo_ < chunk_.bins && Hz(lo_) < Lowest)
+        ++lo_;
+    hi_ = lo_;
+    while (hi_ + 1 < chunk_.bins && Hz(hi_ + 1) <= Highest)
+        ++hi_;
+    std::vector<double> total(chunk_.bins, 0.0);
+    for (std::size_t r = 0; r < rows_; ++r)
+        for (std::size_t b = 0; b < chunk_.bins; ++b)
+            total[b] += Power(r, b);
+    tone_ = lo_;
+    for (std::size_t b = lo_; b <= hi_; ++b)
+        if (total[b] > total[tone_])
+            tone_ = b;
+    // Drift: each second takes the strongest of the tone's neighbours over the four seconds
+    // around it.
+    const std::size_t block = Rows(1.0);
+    const std::size_t reach =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(6.0 / chunk_.binSpacingHz)));
+    const std::size_t first = std::max(lo_, tone_ > reach ? tone_ - reach : 0);
+    const std::size_t last = std::min(hi_, tone_ + reach);
+    toneBin_.assign(rows_, tone_);
+    for (std::size_t start = 0; start < rows_; start += block) {
+        const std::size_t from = start > 2 * block ? start - 2 * block : 0;
+        const std::size_t to = std::min(rows_, start + 3 * block);
+        std::size_t bestBin = tone_;
+        double bestPower = -1.0;
+        for (std::size_t b = first; b <= last; ++b) {
+            double sum = 0.0;
+            for (std::size_t r = from; r < to; ++r)
+                sum += Power(r, b);
+            if (sum > bestPower) {
+                bestPower = sum;
+                bestBin = b;
+            }
+        }
+        for (std::size_t r = start; r < std::min(rows_, start + block); ++r)
+            toneBin_[r] = bestBin;
+    }
+    amplitude_.resize(rows_);
+    for (std::size_t r = 0; r < rows_; ++r)
+        amplitude_[r] = std::sqrt(static_cast<double>(Power(r, toneBin_[r])));
+}
+
+void ChunkWork::MeasureNoise() {
+    // The median power of the bins away from the tone; a bin of noise alone has exponentially
+    // distributed power, whose median is ln 2 times its mean, and a Rayleigh amplitude.
+    const std::size_t guard = static_cast<std::size_t>(std::ceil(60.0 / chunk_.binSpacingHz));
+    std::vector<double> mean(rows_);
+    std::vector<float> others;
+    for (std::size_t r = 0; r < rows_; ++r) {
+        others.clear();
+        for (std::size_t b = lo_; b <= hi_; ++b)
+            if (b + guard < toneBin_[r] || b > toneBin_[r] + guard)
+                others.push_back(Power(r, b));
+        mean[r] = Median(others) / std::numbers::ln2;
+    }
+    mean = Smooth(mean, Rows(0.5));
+    noiseMean_.resize(rows_);
+    noiseDeviation_.resize(rows_);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        const double scale = std::sqrt(std::max(mean[r], 1e-30));
+        noiseMean_[r] = 0.886 * scale;
+        noiseDeviation_[r] = 0.463 * scale;
+    }
+}
+
+void ChunkWork::FirstLevels() {
+    // The key-down level: the mean of the loudest 40 % of the amplitudes within two seconds.
+    const std::size_t block = Rows(0.25);
+    const std::size_t reach = 4;
+    const std::size_t blocks = (rows_ + block - 1) / block;
+    markLevel_.assign(rows_, 0.0);
+    std::vector<double> values;
+    for (std::size_t k = 0; k < blocks; ++k) {
+        const std::size_t from = (k > reach ? k - reach : 0) * block;
+        const std::size_t to = std::min(rows_, (k + reach + 1) * block);
+        values.assign(amplitude_.begin() + static_cast<long>(from),
+                      amplitude_.begin() + static_cast<long>(to));
+        const auto cut = values.begin() + static_cast<long>(values.size() * 6 / 10);
+        std::nth_element(values.begin(), cut, values.end());
+        double sum = 0.0;
+        for (auto it = cut; it != values.end(); ++it)
+            sum += *it;
+        const double level = sum / static_cast<double>(values.end() - cut);
+        for (std::size_t r = k * block; r < std::min(rows_, (k + 1) * block); ++r)
+            markLevel_[r] = level;
+    }
+}
+
+void ChunkWork::LevelsFromMarks(const std::vector<Placed>& characters,
+                                const std::vector<Template>& templates) {
+    // The mean amplitude of the rows decoded as key down, well inside their marks, weighted
+    // within about half a second; where few marks are near, the first estimate stays.
+    std::vector<double> sum(rows_, 0.0), count(rows_, 0.0);
+    for (const Placed& p : characters) {
+        const auto t = std::find_if(templates.begin(), templates.end(),
+                                    [&p](const Template& x) { return x.character == p.character; });
+        if (t == templates.end())
+            continue;
+        for (const auto& mark : t->marks)
+            for (int r = p.start + mark[0] + 1; r < p.start + mark[1] - 1; ++r)
+                if (r >= 0 && static_cast<std::size_t>(r) < rows_) {
+                    sum[static_cast<std::size_t>(r)] += amplitude_[static_cast<std::size_t>(r)];
+                    count[static_cast<std::size_t>(r)] += 1.0;
+                }
+    }
+    const std::size_t half = Rows(0.5);
+    const std::vector<double> s = Smooth(sum, half), c = Smooth(count, half);
+    const double enough = 4.0 / static_cast<double>(2 * half + 1);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        if (c[r] <= 0.0)
+            continue;
+        const double measured = s[r] / c[r];
+        const double weight = std::min(1.0, c[r] / enough);
+        markLevel_[r] = weight * measured + (1.0 - weight) * markLevel_[r];
+    }
+}
+
+std::vector<double> ChunkWork::Likelihoods() const {
+    // Gaussian approximations of key up (noise) and key down (mark level) amplitudes with the
+    // noise's spread; rows overlap, so each counts for its share of an independent sample.
+    std::vector<double> llr(rows_);
+    const double share = 1.0 / chunk_.hopsPerIndependentSample;
+    for (std::size_t r = 0; r < rows_; ++r) {
+        const double mu0 = noiseMean_[r];
+        const double mu1 = std::max(markLevel_[r], mu0 + 0.5 * noiseDeviation_[r]);
+        const double variance = noiseDeviation_[r] * noiseDeviation_[r];
+        const double value = (mu1 - mu0) / variance * (amplitude_[r] - 0.5 * (mu0 + mu1)) * share;
+        llr[r] = std::clamp(value, -RowLimit, RowLimit);
+    }
+    return llr;
+}
+
+FreeDecode ChunkWork::BestFree(const Evidence& evidence, double& unit) const {
+    // The dot length is chosen by the decode itself: the one whose best text is the most
+    // likely, over a coarse grid around the estimate and then a fine one around the best.
+    FreeDecode best;
+    double bestUnit = unit;
+    const auto tryUnit = [&](double u) {
+        const std::vector<Template> templates = Templates(MorseAlphabet(), u);
+        FreeDecode decode = DecodeFree(evidence, templates, 0, evidence.Rows(),
+                                       static_cast<int>(std::lround(2.0 * u)));
+        if (decode.score > best.score) {
+            best = std::move(decode);
+            bestUnit = u;
+        }
+    };
+    const double fastest = 1.2 / 32.0 / chunk_.hopSeconds;
+    const double slowest = 1.2 / 9.0 / chunk_.hopSeconds;
+    if (unit <= 0.0) {
+        for (double u = fastest; u <= slowest; u *= 1.12)
+            tryUnit(u);
+    } else {
+        tryUnit(unit);
+    }
+    const double centre = bestUnit;
+    for (const double factor : {0.92, 0.96, 1.04, 1.08})
+        tryUnit(centre * factor);
+    unit = bestUnit;
+    return best;
+}
+
+std::vector<DecodedLine> ChunkWork::Run() {
+    std::vector<DecodedLine> out;
+    if (rows_ < Rows(0.3) || chunk_.bins == 0)
+        return out;
+    FindTone();
+    if (hi_ <= lo_)
+        return out;
+    MeasureNoise();
+    FirstLevels();
+    std::vector<double> llr = Likelihoods();
+    double unit = 0.0;
+    FreeDecode decode;
+    {
+        const Evidence evidence(llr);
+        decode = BestFree(evidence, unit);
+    }
+    LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
+    llr = Likelihoods();
+    const Evidence evidence(llr);
+    decode = BestFree(evidence, unit);
+    WriteLines(evidence, decode, unit, out);
+    return out;
+}
+
+void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
+                           std::vector<DecodedLine>& out) const {
+    const auto& chars = decode.characters;
+    const double lineGap = std::max(14.0 * unit, 1.0 / chunk_.hopSeconds);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i <= chars.size(); ++i) {
+        if (i < chars.size() && (i == first || chars[i].start - chars[i - 1].end < lineGap))
+            continue;
+        double evidenceOfLine = 0.0;
+        for (std::size_t k = first; k < i; ++k)
+            evidenceOfLine += chars[k].score - CharacterPenalty;
+        // A few characters barely above the noise are no transmission.
+        constexpr double LeastLineEvidence = 10.0;
+        if (i > first && evidenceOfLine >= LeastLineEvidence) {
+            const std::span<const Placed> line(chars.data() + first, i - first);
+            DecodedLine decoded;
+            decoded.toneHz = Hz(tone_);
+            decoded.wordsPerMinute = 1.2 / (unit * chunk_.hopSeconds);
+            if (!TryFrame(evidence, line, unit, decoded)) {
+                decoded.seconds = chunk_.firstRowSeconds + line.front().start * chunk_.hopSeconds;
+                for (std::size_t k = 0; k < line.size(); ++k) {
+                    if (k > 0 && line[k].start - line[k - 1].end >= 5.0 * unit) {
+                        decoded.text += ' ';
+                        decoded.confidence.push_back(1.0F);
+                    }
+                    decoded.text += line[k].character;
+                    decoded.confidence.push_back(line[k].confidence);
+                }
+            }
+            out.push_back(std::move(decoded));
+        }
+        first = i;
+    }
+}
+
+bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
+                         DecodedLine& out) const {
+    // Too short or too long a line to be a frame: no need to try.
+    const double units = (line.back().end - line.front().start) / unit;
+    if (units < 60.0 || units > 260.0)
+        return false;
+    double freeScore = 0.0;
+    for (const Placed& p : line)
+        freeScore += p.score - CharacterPenalty;
+
+    const int reach = static_cast<int>(std::lround(12.0 * unit));
+    const int from = std::max(0, line.front().start - reach);
+    const int to = std::min(evidence.Rows(), line.back().end + reach);
+    // The frame's shape, each place with the gap after it; the place after "S" may hold any
+    // character, so that "1" has to win it.
+    const auto gap = [unit](double n) { return static_cast<int>(std::lround(n * unit)); };
+    std::vector<Slot> slots;
+    const auto add = [&](std::string_view characters, double minGap, double maxGap) {
+        slots.push_back({Templates(Symbols(characters), unit), gap(minGap), gap(maxGap)});
+    };
+    const std::string_view word = "KORVANTEL";
+    for (std::size_t i = 0; i < word.size(); ++i)
+        add(word.substr(i, 1), i + 1 < word.size() ? 1.8 : 4.0, i + 1 < word.size() ? 6.0 : 16.0);
+    add("S", 1.8, 6.0);
+    std::string all;
+    for (const MorseSymbol& symbol : MorseAlphabet())
+        all += symbol.character;
+    add(all, 4.0, 16.0);
+    const std::string_view hex = "0123456789ABCDEF";
+    for (int byte = 0; byte < 3; ++byte) {
+        add(hex, 1.8, 6.0);
+        add(hex, 4.0, 16.0);
+    }
+    const std::size_t tagSlot = word.size() + 1;
+    const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
+
+    const std::vector<double>& tag = results[tagSlot].maxMarginal;
+    const std::size_t one = all.find('1');
+    double otherBest = NoScore;
+    for (std::size_t k = 0; k < tag.size(); ++k)
+        if (k != one)
+            otherBest = std::max(otherBest, tag[k]);
+    const double frameScore = tag[one];
+    if (frameScore == NoScore)
+        return false;
+    // The frame must explain the line about as well as free text does, and "1" must beat every
+    // other character after "S" clearly.
+    constexpr double FitMargin = 8.0;
+    constexpr double TagMargin = 6.0;
+    if (freeScore - frameScore > FitMargin || frameScore - otherBest < TagMargin)
+        return false;
+
+    out.frame = true;
+    out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
+    out.text = "KORVANTEL S1";
+    out.confidence.assign(out.text.size(), 1.0F);
+    for (std::size_t d = 0; d < 6; ++d) {
+        const std::vector<double>& m = results[tagSlot + 1 + d].maxMarginal;
+        const std::size_t best =
+            static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
+        double sum = 0.0;
+        for (const double v : m)
+            sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, v - m[best]));
+        const double posterior = 1.0 / sum;
+        if (d % 2 == 0) {
+            out.text += ' ';
+            out.confidence.push_back(1.0F);
+        }
+        out.text += posterior >= options_.digitConfidence ? hex[best] : '?';
+        out.confidence.push_back(static_cast<float>(posterior));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<DecodedLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options) {
+    ChunkWork work(chunk, options);
+    return work.Run();
+}
+
+}  // namespace cw

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// korvantel-cw FILE...: decodes CW recordings and prints one line per transmission, each after
+// the second it was received at ("12.34  KORVANTEL S1 8A 3F C0"). --confidence also prints each
+// character's confidence in tenths (9 for 0.9 and above); --threshold P sets the confidence a
+// frame digit needs to be written (default 0.99); --speed prints how fast the decode ran.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "AudioFile.h"
+
+int main(int argc, char** argv) {
+    cw::DecoderOptions options;
+    bool confidence = false, speed = false;
+    int files = 0, status = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--confidence") {
+            confidence = true;
+            continue;
+        }
+        if (arg == "--speed") {
+            speed = true;
+            continue;
+        }
+        if (arg == "--threshold" && i + 1 < argc) {
+            options.digitConfidence = std::strtod(argv[++i], nullptr);
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            std::fprintf(stderr,
+                         "usage: korvantel-cw [--confidence] [--speed] [--threshold P] FILE...\n");
+            return 2;
+        }
+        ++files;
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            const cw::RecordingDecode decode = cw::DecodeRecording(std::string(arg), options);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            for (const cw::DecodedLine& line : decode.lines) {
+                std::printf("%8.2f  %s\n", line.seconds, line.text.c_str());
+                if (confidence) {
+                    std::string tenths;
+                    for (const float c : line.confidence)
+                        tenths += static_cast<char>('0' + std::min(9, static_cast<int>(c * 10.0F)));
+                    std::printf("%8s  %s\n", "", tenths.c_str());
+                }
+            }
+            if (speed)
+                std::fprintf(stderr, "%s: %.1f s of audio at %d Hz in %.3f s: %.0f x real time\n",
+                             argv[i], decode.seconds, decode.sampleRate, took.count(),
+                             decode.seconds / took.count());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "korvantel-cw: %s\n", error.what());
+            status = 1;
+        }
+    }
+    if (files == 0) {
+        std::fprintf(stderr,
+                     "usage: korvantel-cw [--confidence] [--speed] [--threshold P] FILE...\n");
+        return 2;
+    }
+    return status;
+}
