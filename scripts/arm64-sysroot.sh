@@ -20,6 +20,8 @@ packages=(
     libc6-dev libstdc++-12-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev
+    # the live receiver's audio input
+    qt6-multimedia-dev
     # what the window's tests draw text with
     fonts-liberation2 fonts-dejavu-core fontconfig-config
 )

@@ -3,12 +3,15 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -29,6 +32,7 @@
 #include "chart/PlotSeries.h"
 #include "chart/TelemetryChartView.h"
 #include "export/CopyActions.h"
+#include "listening/Listening.h"
 #include "marks/FrameCounts.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
@@ -84,6 +88,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
     CreateMenus();
     SetTabOrder();
+    setAcceptDrops(true);
     // Fixed size: the client area below the menu bar is exactly 11640 x 7095 twips.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Text8->setFocus();
@@ -197,9 +202,11 @@ void Form1::CreateControls() {
 void Form1::CreateMenus() {
     MnuFile = Named(menuBar()->addMenu(QStringLiteral("File")), "MnuFile");
     MenuFileOpen = Named(MnuFile->addAction(QStringLiteral("Open")), "MenuFileOpen");
-    MenuFileOpen->setEnabled(false);
+    connect(MenuFileOpen, &QAction::triggered, this, &Form1::MenuFileOpen_Click);
     MenuFileExit = Named(MnuFile->addAction(QStringLiteral("Exit")), "MenuFileExit");
     connect(MenuFileExit, &QAction::triggered, this, &Form1::MenuFileExit_Click);
+    MnuListen = Named(menuBar()->addMenu(QStringLiteral("Listen")), "MnuListen");
+    listening_ = new Listening(*Text8, *centralWidget(), *MnuListen, this);
     MnuInfo = Named(menuBar()->addAction(QStringLiteral("Info")), "MnuInfo");
     MnuInfo->setEnabled(false);
 }
@@ -233,8 +240,13 @@ void Form1::Text8_Change() {
 
 void Form1::RunAfterDecodeSteps() {
     RefreshRecordBrowser();
-    // RSSI whichever button is selected; the selection stays as it is.
-    Module1::PlotSeries(ChartParts(), Module1::QuantityRssi);
+    // RSSI whichever button is selected; the selection stays as it is. While lines arrive from
+    // a recording or the receiver, the selected quantity: the operator's choice would otherwise
+    // be thrown away at every line.
+    const bool receiving = listening_ != nullptr && listening_->Active();
+    Module1::PlotSeries(ChartParts(), receiving
+                                          ? static_cast<std::int16_t>(OptionGroup->checkedId())
+                                          : Module1::QuantityRssi);
     // A text without frames leaves the last plot, of an earlier text: it is drawn subdued.
     MSChart1->SetEarlierText(Module1::RecordCount == 0);
     copyActions_->AfterDecode();
@@ -287,6 +299,45 @@ void Form1::Command1_Click() {
 
 void Form1::MenuFileExit_Click() {
     QCoreApplication::exit(0);
+}
+
+void Form1::MenuFileOpen_Click() {
+    listening_->ChooseFile(*this);
+}
+
+void Form1::Open(const QString& path) {
+    listening_->Open(path);
+}
+
+namespace {
+
+// The local files of a drag, in its order; empty where it carries anything else.
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    for (const QString& file : files)
+        listening_->Open(file);
 }
 
 Module1::Readouts Form1::ReadoutBoxes() const {

@@ -10,6 +10,7 @@
 #include "chart/PlotSeries.h"
 
 class CopyActions;
+class Listening;
 class PasteBox;
 class PasteBoxMarks;
 class QAction;
@@ -31,6 +32,9 @@ class Form1 : public QMainWindow {
     // caller.
     explicit Form1(QWidget* parent = nullptr);
 
+    // Opens a decoder's text log or a recording into the paste box, as File -> Open does.
+    void Open(const QString& path);
+
   private:
     // The controls, named as they are known throughout the program. These are also their object
     // names, by which tests and tools outside the window find them (findChild).
@@ -50,6 +54,7 @@ class Form1 : public QMainWindow {
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
     QAction* MenuFileExit = nullptr;
+    QMenu* MnuListen = nullptr;  // the audio inputs to listen to, Stop, Start a new pass
     QAction* MnuInfo = nullptr;
 
     void CreateControls();
@@ -62,6 +67,7 @@ class Form1 : public QMainWindow {
     void RunAfterDecodeSteps();
     void Command1_Click();
     void MenuFileExit_Click();
+    void MenuFileOpen_Click();
     void HScroll1_Change();
     void Option_Click(int quantity);
     // A click on a point of the chart: the operator chooses that frame, as with the selector.
@@ -83,8 +89,12 @@ class Form1 : public QMainWindow {
 
     // Centres the window on its screen the first time it is shown.
     void showEvent(QShowEvent* event) override;
+    // Files dropped onto the window are opened; the paste box itself takes no drop.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool shown_ = false;
     CopyActions* copyActions_ = nullptr;  // the clipboard entries of the context menus
     PasteBoxMarks* marks_ = nullptr;      // the paste box's marks and frame line highlight
+    Listening* listening_ = nullptr;      // opened files and the live receiver
     bool refreshing_ = false;             // the after-decode refresh moves the selector
 };

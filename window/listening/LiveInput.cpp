@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LiveInput.h"
+
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QMediaDevices>
+#include <algorithm>
+#include <cstring>
+
+LiveInput::LiveInput(QObject* parent) : QObject(parent), devices_(new QMediaDevices(this)) {
+    connect(devices_, &QMediaDevices::audioInputsChanged, this, &LiveInput::InputsChanged);
+}
+
+LiveInput::~LiveInput() {
+    Stop();
+}
+
+QList<QAudioDevice> LiveInput::Inputs() {
+    return QMediaDevices::audioInputs();
+}
+
+bool LiveInput::Start(const QByteArray& deviceId) {
+    Stop();
+    const QList<QAudioDevice> inputs = Inputs();
+    const auto found = std::find_if(inputs.begin(), inputs.end(),
+                                    [&](const QAudioDevice& d) { return d.id() == deviceId; });
+    if (found == inputs.end()) {
+        emit Failed(QStringLiteral("The audio input is not there any more."));
+        return false;
+    }
+    device_ = *found;
+    QAudioFormat format;
+    // The decoder takes 8000 to 48000 Hz; the audio server converts from what the card gives.
+    sampleRate_ = std::clamp(device_.preferredFormat().sampleRate(), 8000, 48000);
+    format.setSampleRate(sampleRate_);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Float);
+    source_ = new QAudioSource(device_, format, this);
+    connect(source_, &QAudioSource::stateChanged, this, &LiveInput::StateChanged);
+    stream_ = source_->start();
+    if (stream_ == nullptr || source_->error() != QAudio::NoError) {
+        Fail(QStringLiteral("The audio input %1 cannot be opened.").arg(device_.description()));
+        return false;
+    }
+    connect(stream_, &QIODevice::readyRead, this, &LiveInput::Read);
+    return true;
+}
+
+void LiveInput::Stop() {
+    if (source_ == nullptr)
+        return;
+    source_->disconnect(this);
+    source_->stop();
+    source_->deleteLater();
+    source_ = nullptr;
+    stream_ = nullptr;
+    pending_.clear();
+}
+
+void LiveInput::Read() {
+    if (stream_ == nullptr)
+        return;
+    pending_ += stream_->readAll();
+    const auto count = pending_.size() / static_cast<qsizetype>(sizeof(float));
+    if (count == 0)
+        return;
+    QList<float> samples(count);
+    const auto bytes = count * static_cast<qsizetype>(sizeof(float));
+    std::memcpy(samples.data(), pending_.constData(), static_cast<std::size_t>(bytes));
+    pending_.remove(0, bytes);
+    emit Samples(samples);
+}
+
+void LiveInput::StateChanged() {
+    if (source_ != nullptr && source_->error() != QAudio::NoError &&
+        source_->state() == QAudio::StoppedState)
+        Fail(QStringLiteral("Listening stopped: the audio input %1 went away.")
+                 .arg(device_.description()));
+}
+
+void LiveInput::InputsChanged() {
+    if (source_ == nullptr)
+        return;
+    const QList<QAudioDevice> inputs = Inputs();
+    const bool there = std::any_of(inputs.begin(), inputs.end(),
+                                   [&](const QAudioDevice& d) { return d.id() == device_.id(); });
+    if (!there)
+        Fail(QStringLiteral("Listening stopped: the audio input %1 was removed.")
+                 .arg(device_.description()));
+}
+
+void LiveInput::Fail(const QString& message) {
+    Stop();
+    emit Failed(message);
+}
