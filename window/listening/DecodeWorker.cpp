@@ -29,7 +29,6 @@ DecodeWorker::DecodeWorker() = default;
 DecodeWorker::~DecodeWorker() = default;
 
 void DecodeWorker::Start(int sampleRate) {
-    cancelled_ = false;
     sampleRate_ = sampleRate;
     decoder_ = std::make_unique<cw::StreamDecoder>(sampleRate);
     spectrum_ = std::make_unique<cw::Spectrum>(sampleRate);

@@ -32,8 +32,9 @@ class DecodeWorker : public QObject {
     DecodeWorker();
     ~DecodeWorker() override;
 
-    // From any thread: ends a recording's decode at its next block.
+    // From any thread: ends a recording's decode at its next block. Rearm before the next one.
     void Cancel() { cancelled_ = true; }
+    void Rearm() { cancelled_ = false; }
 
     // On the worker's thread:
     // A live stream at this rate; Feed its samples, EndStream at its end.

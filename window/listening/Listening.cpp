@@ -123,6 +123,7 @@ void Listening::Open(const QString& path) {
     strip_->Begin(ListeningStrip::Mode::Recording, QStringLiteral("Decoding %1").arg(name));
     if (strip_->isHidden())
         stripDelay_->start();
+    worker_->Rearm();
     QMetaObject::invokeMethod(worker_, [worker = worker_, path] { worker->DecodeRecording(path); });
 }
 

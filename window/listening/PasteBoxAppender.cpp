@@ -23,7 +23,11 @@ void PasteBoxAppender::Append(const QString& text) {
     // A line of its own: after the last line's break, or with one where the text ends inside a
     // line.
     const bool onNewLine = end.block().length() <= 1;
+    // An edit block of its own: an undo step of its own, never merged with the operator's
+    // typing nor with the text appended before.
+    end.beginEditBlock();
     end.insertText(onNewLine ? text : QLatin1Char('\n') + text);
+    end.endEditBlock();
 
     if (followEnd) {
         bar->setValue(bar->maximum());
