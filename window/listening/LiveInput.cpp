@@ -4,11 +4,18 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
-LiveInput::LiveInput(QObject* parent) : QObject(parent), devices_(new QMediaDevices(this)) {
+LiveInput::LiveInput(QObject* parent)
+    : QObject(parent), devices_(new QMediaDevices(this)), watch_(new QTimer(this)) {
     connect(devices_, &QMediaDevices::audioInputsChanged, this, &LiveInput::InputsChanged);
+    // The audio server's list of inputs follows a removed device, but Qt does not always say
+    // so, nor does the stream of a removed device report an error: the list is looked at every
+    // second while listening.
+    watch_->setInterval(1000);
+    connect(watch_, &QTimer::timeout, this, &LiveInput::InputsChanged);
 }
 
 LiveInput::~LiveInput() {
@@ -43,10 +50,12 @@ bool LiveInput::Start(const QByteArray& deviceId) {
         return false;
     }
     connect(stream_, &QIODevice::readyRead, this, &LiveInput::Read);
+    watch_->start();
     return true;
 }
 
 void LiveInput::Stop() {
+    watch_->stop();
     if (source_ == nullptr)
         return;
     source_->disconnect(this);

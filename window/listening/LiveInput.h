@@ -14,6 +14,7 @@
 class QAudioSource;
 class QIODevice;
 class QMediaDevices;
+class QTimer;
 
 class LiveInput : public QObject {
     Q_OBJECT
@@ -45,6 +46,7 @@ class LiveInput : public QObject {
     void Fail(const QString& message);
 
     QMediaDevices* devices_ = nullptr;
+    QTimer* watch_ = nullptr;
     QAudioDevice device_;
     QAudioSource* source_ = nullptr;
     QIODevice* stream_ = nullptr;
