@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/CopyActions.h"
+#include "actions/CopyActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,17 +7,17 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
 
+#include "PasteBox.h"
 #include "RecordStore.h"
+#include "actions/FrameTable.h"
 #include "chart/TelemetryChartView.h"
-#include "export/FrameTable.h"
 
-CopyActions::CopyActions(QPlainTextEdit* pasteBox, TelemetryChartView* chart, QObject* parent)
+CopyActions::CopyActions(PasteBox* pasteBox, TelemetryChartView* chart, QObject* parent)
     : QObject(parent),
       pasteBox_(pasteBox),
       chart_(chart),
@@ -31,10 +31,10 @@ CopyActions::CopyActions(QPlainTextEdit* pasteBox, TelemetryChartView* chart, QO
     connect(copyTable_, &QAction::triggered, this, &CopyActions::CopyTable);
     connect(copyImage_, &QAction::triggered, this, &CopyActions::CopyImage);
 
-    // A mouse's context menu reaches a scroll area's viewport; the keyboard's reaches the widget
-    // that has the focus, the paste box itself.
-    pasteBox_->installEventFilter(this);
-    pasteBox_->viewport()->installEventFilter(this);
+    connect(pasteBox_, &PasteBox::MenuOpening, this, [this](QMenu* menu) {
+        menu->addSeparator();
+        AddEntries(menu);
+    });
     chart_->viewport()->installEventFilter(this);
 }
 
@@ -74,54 +74,18 @@ void CopyActions::CopyImage() {
     QGuiApplication::clipboard()->setMimeData(ImageData(*chart_));
 }
 
-QMenu* CopyActions::PasteBoxMenu(int position) {
-    QMenu* menu = pasteBox_->createStandardContextMenu();
-    emit PasteBoxMenuOpening(menu, position);
-    menu->addSeparator();
+void CopyActions::AddEntries(QMenu* menu) const {
     menu->addAction(copyTable_);
     menu->addAction(copyImage_);
-    return menu;
-}
-
-QMenu* CopyActions::ChartMenu() {
-    auto* menu = new QMenu(chart_);
-    menu->addAction(copyTable_);
-    menu->addAction(copyImage_);
-    return menu;
-}
-
-void CopyActions::PopUp(QMenu* menu, QPoint globalPos) {
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
 }
 
 bool CopyActions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu) {
-        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        const QPoint at = menuEvent->globalPos();
-        if (watched == pasteBox_ || watched == pasteBox_->viewport()) {
-            // The mouse's menu is about the text under it, the keyboard's about the text cursor.
-            const int position =
-                menuEvent->reason() == QContextMenuEvent::Mouse
-                    ? pasteBox_->cursorForPosition(pasteBox_->viewport()->mapFromGlobal(at))
-                          .position()
-                    : pasteBox_->textCursor().position();
-            PopUp(PasteBoxMenu(position), at);
-            return true;
-        }
-        if (watched == chart_->viewport()) {
-            PopUp(ChartMenu(), at);
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyPress && watched == pasteBox_) {
-        // Shift+F10 opens the context menu where the platform does not make it do so itself.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-            const QRect cursor = pasteBox_->cursorRect();
-            PopUp(PasteBoxMenu(pasteBox_->textCursor().position()),
-                  pasteBox_->viewport()->mapToGlobal(cursor.center()));
-            return true;
-        }
+    if (event->type() == QEvent::ContextMenu && watched == chart_->viewport()) {
+        auto* menu = new QMenu(chart_);
+        AddEntries(menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }
