@@ -15,17 +15,16 @@
 #include "PasteBox.h"
 #include "RecordStore.h"
 #include "actions/FrameTable.h"
+#include "actions/MenuAction.h"
 #include "chart/TelemetryChartView.h"
 
 CopyActions::CopyActions(PasteBox* pasteBox, TelemetryChartView* chart, QObject* parent)
     : QObject(parent),
       pasteBox_(pasteBox),
       chart_(chart),
-      copyTable_(new QAction(QStringLiteral("Copy frames as table"), parent)),
-      copyImage_(new QAction(QStringLiteral("Copy chart as image"), parent)) {
+      copyTable_(MenuAction(QStringLiteral("Copy frames as table"), "MenuCopyFramesTable", parent)),
+      copyImage_(MenuAction(QStringLiteral("Copy chart as image"), "MenuCopyChartImage", parent)) {
     setObjectName(QStringLiteral("CopyActions"));
-    copyTable_->setObjectName(QStringLiteral("MenuCopyFramesTable"));
-    copyImage_->setObjectName(QStringLiteral("MenuCopyChartImage"));
     copyTable_->setEnabled(false);
     copyImage_->setEnabled(false);
     connect(copyTable_, &QAction::triggered, this, &CopyActions::CopyTable);

@@ -12,15 +12,16 @@
 #include "FrameGroups.h"
 #include "PasteBox.h"
 #include "Utf16View.h"
+#include "actions/MenuAction.h"
 
 RepairActions::RepairActions(PasteBox* pasteBox, QObject* parent)
     : QObject(parent),
       pasteBox_(pasteBox),
-      putOnLines_(new QAction(QStringLiteral("Put each frame on its own line"), parent)),
-      removeStart_(new QAction(QStringLiteral("Remove the garbled start of this line"), parent)) {
+      putOnLines_(MenuAction(QStringLiteral("Put each frame on its own line"),
+                             "MenuPutFramesOnLines", parent)),
+      removeStart_(MenuAction(QStringLiteral("Remove the garbled start of this line"),
+                              "MenuRemoveGarbledStart", parent)) {
     setObjectName(QStringLiteral("RepairActions"));
-    putOnLines_->setObjectName(QStringLiteral("MenuPutFramesOnLines"));
-    removeStart_->setObjectName(QStringLiteral("MenuRemoveGarbledStart"));
     connect(putOnLines_, &QAction::triggered, this, [this] { PutFramesOnLines(*pasteBox_); });
     connect(removeStart_, &QAction::triggered, this, [this] { RemoveGarbledStart(garbledStart_); });
     connect(pasteBox, &PasteBox::MenuOpening, this, &RepairActions::MenuOpening);
