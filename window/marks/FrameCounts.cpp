@@ -55,11 +55,12 @@ std::int64_t FrameCounts::FramesBefore(const QTextBlock& block) {
     QTextBlock walk;  // the next block to count, when walkNumber is its number
     int walkNumber = -1;
     for (int b = 0; b < number; ++b) {
-        std::int64_t& count = counts_[static_cast<std::size_t>(b)];
+        int& count = counts_[static_cast<std::size_t>(b)];
         if (count < 0) {
             if (walkNumber != b)
                 walk = document_->findBlockByNumber(b);
-            count = Module1::CountFrames(Utf16View(walk.text()));
+            // A block's frames fit an int: a block holds fewer characters than that.
+            count = static_cast<int>(Module1::CountFrames(Utf16View(walk.text())));
             walk = walk.next();
             walkNumber = b + 1;
         }

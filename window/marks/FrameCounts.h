@@ -30,5 +30,5 @@ class FrameCounts : public QObject {
     void Changed(int position, int removed, int added);
 
     QTextDocument* document_;
-    std::vector<std::int64_t> counts_;  // per block; -1 where not counted yet
+    std::vector<int> counts_;  // per block; -1 where not counted yet
 };
