@@ -251,7 +251,17 @@ void Form1::ShowFrameLine(int frame, bool reveal) {
 }
 
 void Form1::MSChart1_PointClicked(int row) {
-    ShowFrameLine(row, true);
+    // A point of an earlier text (the chart keeps its last plot after a text without frames)
+    // is no frame of this one.
+    if (row < 1 || row > Module1::RecordCount)
+        return;
+    // The operator chose that frame: the selector moves there as a move by hand does, with the
+    // readouts, the chart's mark and the line brought into view. On the frame already chosen,
+    // only the line is brought back into view.
+    if (row == HScroll1->value())
+        ShowFrameLine(row, true);
+    else
+        HScroll1->setValue(row);
 }
 
 void Form1::Option_Click(int quantity) {

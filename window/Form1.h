@@ -64,7 +64,7 @@ class Form1 : public QMainWindow {
     void MenuFileExit_Click();
     void HScroll1_Change();
     void Option_Click(int quantity);
-    // A click on a point of the chart: highlights and reveals that frame's line.
+    // A click on a point of the chart: the operator chooses that frame, as with the selector.
     void MSChart1_PointClicked(int row);
 
     // Highlights the line of frame n in the paste box (no highlight where the text holds no

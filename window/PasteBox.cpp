@@ -4,8 +4,10 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -49,6 +51,40 @@ void PasteBox::Reveal(int position) {
     // The scroll bar counts the box's visual lines: a block's first line number is where
     // scrolling to it puts it at the top.
     verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() + line - 1));
+}
+
+QString PasteBox::TextToInsert(const QMimeData* source) {
+    // Under X the clipboard may have no owner, or an owner that offers nothing: Qt then hands
+    // over no data, or data without a single format.
+    if (source == nullptr)
+        return {};
+    QString text;
+    if (source->hasText())
+        text = source->text();
+    else if (source->hasHtml())
+        text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+    // U+FDD0 and U+FDD1 mark the start and end of a frame inside a text document; inserted as
+    // text they would turn into line breaks and the operator's characters would be lost.
+    for (QChar& c : text) {
+        if (c == QChar(0xFDD0) || c == QChar(0xFDD1))
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+bool PasteBox::canInsertFromMimeData(const QMimeData* source) const {
+    return source != nullptr && (source->hasText() || source->hasHtml());
+}
+
+void PasteBox::insertFromMimeData(const QMimeData* source) {
+    const QString text = TextToInsert(source);
+    if (text.isEmpty())
+        return;
+    // The stock insertion, with plain text that certainly holds something: one edit, one undo
+    // step, the cursor kept in view.
+    QMimeData plain;
+    plain.setText(text);
+    QPlainTextEdit::insertFromMimeData(&plain);
 }
 
 void PasteBox::dragEnterEvent(QDragEnterEvent* event) {

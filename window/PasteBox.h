@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The paste box: a plain text box that wraps at its width, scrolls only vertically, leaves the
-// box on Tab and refuses data dropped onto it. Text comes in by typing or pasting only.
+// box on Tab and refuses data dropped onto it. Text comes in by typing or pasting only: a paste
+// takes the clipboard's text (or the text of its HTML), and an empty or absent clipboard, or one
+// holding only an image, leaves the box as it is.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -24,7 +26,14 @@ class PasteBox : public QPlainTextEdit {
     // True when the document position is within the lines the box shows.
     bool InView(int position) const;
 
+    // The text a paste of `source` inserts: its plain text, else the text of its HTML; empty
+    // where there is nothing to insert. Characters that the box's document keeps for its own
+    // use would become line breaks there; each stands as U+FFFD instead.
+    static QString TextToInsert(const QMimeData* source);
+
   protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

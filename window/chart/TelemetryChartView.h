@@ -67,6 +67,7 @@ class TelemetryChartView : public QChartView {
 
     // Marks the row at this position (1 .. row count); any other value shows no mark.
     void SetMarkedRow(int row);
+    int MarkedRow() const { return markedRow_; }
 
     // The number of frames the decoded text held; above the row count the chart notes
     // "first N of M frames".

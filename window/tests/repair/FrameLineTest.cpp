@@ -2,8 +2,8 @@
 //
 // Text, selector and chart point at the same frame: a move of the record selector by hand
 // highlights the frame's line and scrolls the paste box to it; the after-decode refresh's own
-// move only moves the highlight; a click on a chart point highlights and reveals its line.
-// Neither moves the selector nor changes the text.
+// move only moves the highlight; a click on a chart point chooses that frame as the selector
+// does. None of them changes the text.
 #include <QChart>
 #include <QLineSeries>
 #include <QScrollBar>
@@ -115,8 +115,9 @@ class FrameLineTest : public QObject {
         QVERIFY(!window.LineInView(90));
     }
 
-    // A click on a chart point highlights its frame's line and brings it into view.
-    void chartPointRevealsTheLine() {
+    // A click on a chart point chooses its frame: one current frame everywhere, the selector,
+    // the position text, the readouts, the chart's mark and the line in the box.
+    void chartPointChoosesTheFrame() {
         Window window;
         window.c.MSChart1->Flush();
         QCoreApplication::processEvents();
@@ -131,8 +132,18 @@ class FrameLineTest : public QObject {
         QTest::mouseClick(window.c.MSChart1->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(window.Highlighted(), FrameLine(70));
         QVERIFY(window.LineInView(70));
-        QCOMPARE(window.c.HScroll1->value(), 1);
+        QCOMPARE(window.c.HScroll1->value(), 70);
+        QCOMPARE(window.c.Text4->text(), QStringLiteral("#70 / 90"));
+        QCOMPARE(window.c.Text1->text(), QStringLiteral("70"));  // frame n reads RSSI n
+        QCOMPARE(window.c.MSChart1->MarkedRow(), 70);
         QCOMPARE(changes.count(), 0);
+
+        // The same point again, after the box was scrolled away: its line comes back into view.
+        window.c.Text8->verticalScrollBar()->setValue(0);
+        QVERIFY(!window.LineInView(70));
+        QTest::mouseClick(window.c.MSChart1->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(window.LineInView(70));
+        QCOMPARE(window.c.HScroll1->value(), 70);
     }
 
     // The highlight is drawn under the line, quietly, and the frame's marks stay on top of it.
