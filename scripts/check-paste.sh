@@ -49,7 +49,7 @@ box_text() {
 # owner, and nobody offers anything.
 take_away() {
     local _
-    printf 'taken' | xclip -selection "$1" -i
+    printf 'taken' | xclip -selection "$1" -i 2>/dev/null
     for _ in $(seq 1 25); do
         [[ $(timeout 5 xclip -selection "$1" -o 2>/dev/null) == taken ]] && break
         sleep 0.2
@@ -85,7 +85,7 @@ expect_text "pastes from an empty clipboard and primary selection" "$line"
 
 # What other programs put on the clipboard, one kind each, served until taken away.
 offer() {  # TYPE FILE
-    xclip -selection clipboard -t "$1" -i "$2"
+    xclip -selection clipboard -t "$1" -i "$2" 2>/dev/null
     xdotool key --clearmodifiers ctrl+v
     alive "Ctrl+V of $1 alone"
 }

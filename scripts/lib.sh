@@ -23,6 +23,9 @@
 #                             prints the id of a viewable top-level window whose name begins
 #                             with TITLE once there is one; fails if process PID ends first or
 #                             none is shown within SECONDS (default 30)
+#   window_shown TITLE SECONDS COMMAND...
+#                             runs COMMAND until its window is shown (await_window), says so
+#                             and ends it; fails, with the end of its output, if it is not
 #   in_window WINDOW          focuses the program's main window and takes its place: click X Y
 #                             [BUTTON] then clicks at X, Y of the window's client area (below
 #                             the menu bar); popup prints the id of another window of the
@@ -135,6 +138,21 @@ await_window() {
         sleep 0.2
     done
     fail "no window \"$title\" was shown within $seconds s"
+}
+
+window_shown() {
+    local title=$1 seconds=$2 pid window
+    shift 2
+    "$@" >"$work/window-shown.log" 2>&1 &
+    pid=$!
+    on_exit "kill $pid 2>/dev/null"
+    window=$(await_window "$title" "$pid" "$seconds") ||
+        { tail -n 20 "$work/window-shown.log" >&2; exit 1; }
+    echo "$me: the window \"$title\" is shown ($*):"
+    xdotool getwindowname "$window"
+    xdotool getwindowgeometry "$window"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
 }
 
 in_window() {
