@@ -50,10 +50,8 @@ target_qt=$(awk '/^Package: qt6-base-dev-tools$/{p=1} p&&/^Version:/{print $2; e
     fail "this machine's Qt tools are $host_qt, the arm64 Qt is $target_qt: they must match"
 
 start=$SECONDS
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" \
-    -DKORVANTEL_ARM64_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+    -DKORVANTEL_ARM64_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Building runs each GoogleTest program once under qemu to list its tests.
 nice -n 5 cmake --build "$folder"
 file_type=$(aarch64-linux-gnu-objdump -f "$folder/window/$package" | sed -n 's/.*file format //p')

@@ -25,10 +25,8 @@ echo '#include <version>' | clang++ -stdlib=libc++ -x c++ -fsyntax-only - 2>/dev
     fail "clang++ cannot use libc++ (Debian packages: libc++-dev, libc++abi-dev)"
 
 start=$SECONDS
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
-    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$folder" --target decoding window
 echo "libc++ check: $(clang++ --version | head -n 1) with libc++ $(
     echo _LIBCPP_VERSION | clang++ -stdlib=libc++ -include version -E -P -x c++ - | tail -n 1)"

@@ -57,12 +57,10 @@ wine cmd /c exit >/dev/null 2>&1 || fail "wine cannot start a program in $WINEPR
 took "wine prefix" "$start"
 
 start=$SECONDS
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$folder" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
     -DCMAKE_PROJECT_TOP_LEVEL_INCLUDES="$PWD/cmake/googletest-from-source.cmake" \
-    -DKORVANTEL_BUILD_WINDOW=OFF -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+    -DKORVANTEL_BUILD_WINDOW=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Building runs each test program once under wine to list its tests.
 cmake --build "$folder"
 took "build" "$start"
