@@ -246,8 +246,11 @@ setup_as_user() {  # a user without sudo: nothing is installed, the command to r
 }
 step "set-up as a user without sudo: bash scripts/test.sh prints the command" setup_as_user
 printed=$(grep -E '^    apt-get ' "$last_log" | head -n 1 | sed 's/^ *//' || true)
-must "set-up as root: ${printed:+the printed command}${printed:-bash scripts/install-deps.sh}; dbus-x11" \
-    in_root "$root1" "cd $checkout && ${printed:-bash scripts/install-deps.sh} &&
+setup=${printed:-bash scripts/install-deps.sh}
+what="the printed command"
+[[ -n "$printed" ]] || what="$setup (no command was printed)"
+must "set-up as root: $what; dbus-x11" \
+    in_root "$root1" "cd $checkout && $setup &&
         apt-get install -y -q --no-install-recommends dbus-x11"
 must "the README's test command: bash scripts/test.sh (dbus-x11 installed)" \
     offline as_user "$root1" "bash scripts/test.sh"
