@@ -14,10 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-program=$(realpath "${1:-build/window/korvantel-decoder}")
+the_program "${1:-}"
 shift || true
 emulator=("$@")
-[[ -x "$program" ]] || fail "no program at $program"
 
 make_work
 mkdir -m 700 "$work/runtime"

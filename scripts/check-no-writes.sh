@@ -18,9 +18,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-program=$(realpath "${1:-build/window/korvantel-decoder}")
+the_program "${1:-}"
 need strace xdotool xclip
-[[ -x "$program" ]] || fail "no program at $program"
 
 make_work
 {

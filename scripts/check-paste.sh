@@ -14,9 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-program=$(realpath "${1:-build/window/korvantel-decoder}")
+the_program "${1:-}"
 need xdotool xclip xsel
-[[ -x "$program" ]] || fail "no program at $program"
 
 make_work
 session_start "$work/session"

@@ -14,23 +14,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --other-machines
+source scripts/lib.sh
 
+bash scripts/install-deps.sh --other-machines
 folder=build-arm64
 package=korvantel-decoder
-
-fail() {
-    echo "arm64: $*" >&2
-    exit 1
-}
-took() {
-    echo "arm64: $1 took $((SECONDS - $2)) s"
-}
-
-for tool in aarch64-linux-gnu-g++ aarch64-linux-gnu-objdump qemu-aarch64 cmake ninja cpack \
-    dpkg-deb dpkg-shlibdeps apt-get; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+need aarch64-linux-gnu-g++ aarch64-linux-gnu-objdump qemu-aarch64 cmake ninja cpack dpkg-deb \
+    dpkg-shlibdeps apt-get
 [[ -x /usr/lib/qt6/libexec/moc ]] || fail "this machine's Qt tools are missing (qt6-base-dev-tools)"
 
 start=$SECONDS
@@ -115,8 +105,8 @@ for library in libc6 libstdc++6 libqt6widgets6 libqt6charts6; do
     [[ "$(dpkg-deb -f "$deb" Depends)" == *"$library "* ]] ||
         fail "Depends lacks $library: $(dpkg-deb -f "$deb" Depends)"
 done
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+make_work
+tree=$work/tree
 dpkg-deb -x "$deb" "$tree"
 [[ $(aarch64-linux-gnu-objdump -f "$tree/usr/bin/$package" | sed -n 's/.*file format //p') == \
     elf64-littleaarch64 ]] || fail "the packaged program is not an arm64 program"
@@ -131,4 +121,4 @@ echo "Built $deb"
 echo "  Architecture: $(dpkg-deb -f "$deb" Architecture)"
 echo "  Depends: $(dpkg-deb -f "$deb" Depends)"
 took "package" "$start"
-echo "arm64: passed (cross-built, tested under qemu, packaged)"
+echo "$me: passed (cross-built, tested under qemu, packaged)"

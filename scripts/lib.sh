@@ -6,6 +6,8 @@
 #   fail WORDS...             says what went wrong and exits with status 1
 #   took STEP START           says how long STEP took since START (a value of $SECONDS)
 #   need TOOL...              fails naming the first command that is missing
+#   the_program [EXECUTABLE]  sets program to the real program's full path (default
+#                             build/window/korvantel-decoder); fails if there is none
 #   make_work                 a scratch folder in $work, removed when the script ends
 #   on_exit 'COMMAND'         runs COMMAND when the script ends, after those given before
 #   cache_folder NAME [VAR]   prints the cache folder for NAME: $VAR when set, /var/cache/NAME
@@ -47,6 +49,11 @@ need() {
     for tool; do
         command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
     done
+}
+
+the_program() {
+    program=$(realpath -m "${1:-build/window/korvantel-decoder}")
+    [[ -x "$program" ]] || fail "no program at $program"
 }
 
 exit_actions=()
