@@ -66,9 +66,9 @@ ratios() {
                     if (name ~ /\/1(\/|$)/) { base = name; sub(/\/1(\/|$)/, "/0/", base); sub(/\/$/, "", base) }
                 } else if (name != floor) base = floor
                 if (base != "" && (base in time))
-                    printf "%-40s %11.2f %s %11.2f %s %8.2f\n", name, time[base], unit, time[name], unit, time[name] / time[base]
+                    printf "%-40s %11.3f %s %11.3f %s %8.2f\n", name, time[base], unit, time[name], unit, time[name] / time[base]
                 else
-                    printf "%-40s %14s %11.2f %s %8s\n", name, "-", time[name], unit, "-"
+                    printf "%-40s %14s %11.3f %s %8s\n", name, "-", time[name], unit, "-"
             }
         }'
 }
