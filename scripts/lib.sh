@@ -9,7 +9,7 @@
 #   the_program [EXECUTABLE]  sets program to the real program's full path (default
 #                             build/window/korvantel-decoder); fails if there is none
 #   make_work                 a scratch folder in $work, removed when the script ends
-#   on_exit 'COMMAND'         runs COMMAND when the script ends, after those given before
+#   on_exit 'COMMAND'         runs COMMAND when the script ends, before those given earlier
 #   cache_folder NAME [VAR]   prints the cache folder for NAME: $VAR when set, /var/cache/NAME
 #                             as root, ~/.cache/NAME otherwise
 #   as_root 'COMMAND LINE'    runs the command line as root: directly, or through sudo; without
@@ -59,7 +59,9 @@ the_program() {
 exit_actions=()
 on_exit() {
     exit_actions+=("$1")
-    trap 'for action in "${exit_actions[@]}"; do eval "$action" || true; done' EXIT
+    trap 'for ((action = ${#exit_actions[@]} - 1; action >= 0; action--)); do
+        eval "${exit_actions[action]}" || true
+    done' EXIT
 }
 
 make_work() {
