@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "BeaconDecoder.h"
+#include "FocusStyle.h"
 #include "PasteBox.h"
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
@@ -162,6 +163,12 @@ void Form1::CreateControls() {
     OptionGroup->addButton(Option1, rssi.quantity);
     OptionGroup->addButton(Option2, current.quantity);
     OptionGroup->addButton(Option3, voltage.quantity);
+    // A focus frame that shows under a light and a dark scheme alike.
+    auto* focusStyle = new FocusStyle;
+    focusStyle->setParent(this);
+    for (QWidget* control : {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2),
+                             static_cast<QWidget*>(Option3), static_cast<QWidget*>(Command1)})
+        control->setStyle(focusStyle);
 
     Text4 =
         readout(new QLineEdit(client), "Text4", u"Record position", TwipRect(9480, 6600, 735, 285));

@@ -6,9 +6,9 @@
 // (arrows, track, geometry of the parts) is the application style's own.
 #pragma once
 
-#include <QProxyStyle>
+#include "FocusStyle.h"
 
-class RecordSelectorStyle : public QProxyStyle {
+class RecordSelectorStyle : public FocusStyle {
     Q_OBJECT
 
   public:
@@ -19,7 +19,7 @@ class RecordSelectorStyle : public QProxyStyle {
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
-    // The colours for a palette: each at least 3:1 against the window colour around the bar.
+    // The thumb's colour for a palette, at least 3:1 against the window colour around the bar;
+    // the focus frame's is FocusStyle's.
     static QColor ThumbColour(const QPalette& palette);
-    static QColor FocusColour(const QPalette& palette);
 };

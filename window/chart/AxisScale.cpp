@@ -17,7 +17,7 @@ int LabelStep(int rows) {
     }
 }
 
-NiceRange NiceRangeOf(double low, double high) {
+NiceRange NiceRangeOf(double low, double high, bool whole) {
     const bool nonNegative = low >= 0.0;
     const double span = high - low;
     const double margin = span > 0.0 ? span * 0.08 : std::max(std::abs(high) * 0.1, 1.0);
@@ -25,10 +25,12 @@ NiceRange NiceRangeOf(double low, double high) {
     if (nonNegative)
         low = std::max(low, 0.0);  // no room below zero for values that cannot be negative
     high += margin;
-    const double rough = (high - low) / 4.0;
+    const double rough = whole ? std::max((high - low) / 4.0, 1.0) : (high - low) / 4.0;
     const double decade = std::pow(10.0, std::floor(std::log10(rough)));
     double step = 10.0 * decade;
     for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+        if (whole && factor == 2.5)
+            continue;  // 2.5 times a whole decade of 1 is no whole number
         if (factor * decade >= rough) {
             step = factor * decade;
             break;

@@ -16,13 +16,14 @@ int LabelStep(int rows);
 // A y range around low .. high with a margin, on round ticks 1, 2, 2.5 or 5 times a power of ten
 // apart, about five of them; -1 .. 1 in 5 ticks where the values lie near the ends of the double
 // range. Where no value is negative (RSSI, voltage) the range does not go below 0: the margin
-// below stops there.
+// below stops there. For a whole count (`whole`) the ticks are whole numbers at least 1 apart,
+// 1, 2 or 5 times a power of ten.
 struct NiceRange {
     double min;
     double max;
     int ticks;
 };
 
-NiceRange NiceRangeOf(double low, double high);
+NiceRange NiceRangeOf(double low, double high, bool whole = false);
 
 }  // namespace AxisScale

@@ -2,6 +2,7 @@
 #include "chart/TelemetryChartView.h"
 
 #include <QCategoryAxis>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHelpEvent>
@@ -38,37 +39,72 @@ QLocale AxisLocale(const QLocale& user) {
     return axis;
 }
 
-const QColor LineColour(0x1f, 0x5f, 0xa8);
-const QColor MarkColour(0xe0, 0x6c, 0x00);
-const QColor NoteColour(0x8a, 0x3b, 0x00);
-const QColor UnreadableColour(0xc0, 0x00, 0x30);  // crimson: neither the line's nor the mark's
+// The chart's colours on a light and on a dark palette: the background and its text follow the
+// palette's base and text; the line, the selector's mark, the flagged points and the note each
+// stand at least 4.5:1 against the background (a dark background takes lighter inks).
+struct Colours {
+    QColor background;
+    QColor text;
+    QColor grid;
+    QColor line;
+    QColor mark;
+    QColor flagged;  // neither the line's nor the mark's
+    QColor note;
+};
 
-// The look of the last plot of an earlier text: each colour faded towards the white background.
-QColor Subdued(const QColor& colour) {
-    const auto fade = [](int c) { return c + (255 - c) * 3 / 5; };
-    return QColor(fade(colour.red()), fade(colour.green()), fade(colour.blue()));
+Colours ColoursFor(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    if (base.lightness() >= 128) {
+        return {Qt::white,
+                QColor(0x20, 0x20, 0x20),
+                QColor(0xd8, 0xd8, 0xd8),
+                QColor(0x1f, 0x5f, 0xa8),
+                QColor(0xb8, 0x4f, 0x00),
+                QColor(0xc0, 0x00, 0x30),
+                QColor(0x8a, 0x3b, 0x00)};
+    }
+    const QColor text = palette.color(QPalette::Text).lightness() >= 128
+                            ? palette.color(QPalette::Text)
+                            : QColor(0xe6, 0xe6, 0xe6);
+    return {base,
+            text,
+            QColor::fromHsl(base.hslHue(), base.hslSaturation(), base.lightness() + 40),
+            QColor(0x7c, 0xb4, 0xf2),
+            QColor(0xff, 0xa3, 0x3a),
+            QColor(0xff, 0x6e, 0x8a),
+            QColor(0xf0, 0xb0, 0x70)};
+}
+
+// The look of the last plot of an earlier text: each colour faded towards the background.
+QColor Subdued(const QColor& colour, const QColor& background) {
+    const auto fade = [](int c, int b) { return c + (b - c) * 3 / 5; };
+    return QColor(fade(colour.red(), background.red()), fade(colour.green(), background.green()),
+                  fade(colour.blue(), background.blue()));
 }
 
 // How far inside the y range's edge a flagged value beyond it is drawn, as a part of the range:
 // far enough for the whole triangle to stand inside the plot.
 constexpr double EdgeInset = 0.045;
 
-enum class MarkerShape { Circle, Up, Down };
+enum class MarkerShape { Circle, Up, Down, Ring };
 
-// A hollow marker of the flagged rows, drawn at eight times the size it is shown at: white
-// inside, so the line does not run through it, with a ring in the colour.
-QImage HollowMarker(MarkerShape shape, const QColor& colour) {
+// A marker drawn at eight times the size it is shown at. The flagged rows' are hollow: the
+// background inside, so the line does not run through them, with a ring in the colour. The
+// selector's mark is a ring alone, drawn over every other marker, so that the point it marks,
+// hollow or not, shows through it.
+QImage Marker(MarkerShape shape, const QColor& colour, const QColor& inside) {
     constexpr int Scale = 8;
     constexpr int Size = 12 * Scale;
     QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 2.2 * Scale));
-    painter.setBrush(Qt::white);
-    const double in = 1.2 * Scale;  // half the ring, inside the image
+    const bool ring = shape == MarkerShape::Ring;
+    painter.setPen(QPen(colour, (ring ? 1.6 : 2.2) * Scale));
+    painter.setBrush(ring ? QBrush(Qt::NoBrush) : QBrush(inside));
+    const double in = (ring ? 0.9 : 1.2) * Scale;  // half the ring, inside the image
     const QRectF box(in, in, Size - 2 * in, Size - 2 * in);
-    if (shape == MarkerShape::Circle) {
+    if (shape == MarkerShape::Circle || ring) {
         painter.drawEllipse(box);
     } else {
         const bool up = shape == MarkerShape::Up;
@@ -86,13 +122,10 @@ QImage HollowMarker(MarkerShape shape, const QColor& colour) {
 TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart, parent) {
     QChart* plot = chart();
     plot->legend()->hide();
-    // The chart draws no background of its own: the viewport's white fill is the only fill of
-    // a paint.
+    // The chart draws no background of its own: the viewport's fill (PushColours) is the only
+    // fill of a paint.
     plot->setBackgroundVisible(false);
-    QPalette white = viewport()->palette();
-    white.setColor(QPalette::Base, Qt::white);
-    white.setColor(QPalette::Window, Qt::white);
-    viewport()->setPalette(white);
+    viewport()->setAutoFillBackground(true);
     plot->setMargins(QMargins(2, 6, 10, 2));
     plot->layout()->setContentsMargins(0, 0, 0, 0);
     setRenderHint(QPainter::Antialiasing);
@@ -102,37 +135,34 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     line_->setPointsVisible(true);
     line_->setMarkerSize(7);
 
-    mark_ = new QScatterSeries(plot);
-    mark_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    mark_->setMarkerSize(13);
-    mark_->setPen(QPen(Qt::white, 1.5));
-
-    // Drawn after the mark, so that a flagged row under the selector still shows hollow.
     for (QScatterSeries** flagged : {&unreadable_, &above_, &below_}) {
         *flagged = new QScatterSeries(plot);
         (*flagged)->setMarkerSize(15);
     }
+    // Series are drawn in the order they were added: the mark last, on top of every point.
+    mark_ = new QScatterSeries(plot);
+    mark_->setMarkerSize(21);
 
     yAxis_ = new QValueAxis(plot);
     yAxis_->setRange(0, 1);
+    decimalLabels_ = yAxis_->labelFormat();
     // The value axis writes its numbers in the locale set on the chart (SetRowCount).
     plot->setLocalizeNumbers(true);
     plot->setLocale(AxisLocale(QLocale()));
 
     plot->addSeries(line_);
-    plot->addSeries(mark_);
     plot->addAxis(yAxis_, Qt::AlignLeft);
     for (QXYSeries* flagged : {unreadable_, above_, below_})
         plot->addSeries(flagged);
+    plot->addSeries(mark_);
     for (QXYSeries* series : AllSeries())
         series->attachAxis(yAxis_);
     ReplaceXAxis({}, {});
-    PushColours();
 
     note_ = new QGraphicsSimpleTextItem(plot);
-    note_->setBrush(NoteColour);
     note_->setZValue(10);
     note_->hide();
+    PushColours();
     connect(plot, &QChart::plotAreaChanged, this, [this] { PlaceNote(); });
 
     pending_.setSingleShot(true);
@@ -202,13 +232,40 @@ void TelemetryChartView::SetEarlierText(bool earlier) {
 }
 
 void TelemetryChartView::PushColours() {
-    const auto look = [this](const QColor& colour) { return earlier_ ? Subdued(colour) : colour; };
-    line_->setPen(QPen(look(LineColour), 2));
-    mark_->setColor(look(MarkColour));
-    const QColor flagged = look(UnreadableColour);
-    unreadable_->setLightMarker(HollowMarker(MarkerShape::Circle, flagged));
-    above_->setLightMarker(HollowMarker(MarkerShape::Up, flagged));
-    below_->setLightMarker(HollowMarker(MarkerShape::Down, flagged));
+    const Colours colours = ColoursFor(palette());
+    const QColor& background = colours.background;
+    const auto look = [&](const QColor& colour) {
+        return earlier_ ? Subdued(colour, background) : colour;
+    };
+    QPalette fill = viewport()->palette();
+    fill.setColor(QPalette::Base, background);
+    fill.setColor(QPalette::Window, background);
+    viewport()->setPalette(fill);
+    setBackgroundBrush(background);
+    line_->setPen(QPen(look(colours.line), 2));
+    line_->setColor(look(colours.line));
+    mark_->setLightMarker(Marker(MarkerShape::Ring, look(colours.mark), background));
+    const QColor flagged = look(colours.flagged);
+    unreadable_->setLightMarker(Marker(MarkerShape::Circle, flagged, background));
+    above_->setLightMarker(Marker(MarkerShape::Up, flagged, background));
+    below_->setLightMarker(Marker(MarkerShape::Down, flagged, background));
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(yAxis_), static_cast<QAbstractAxis*>(xAxis_)}) {
+        if (axis == nullptr)
+            continue;
+        axis->setLabelsColor(colours.text);
+        axis->setTitleBrush(colours.text);
+        axis->setLinePenColor(colours.grid);
+        axis->setGridLineColor(colours.grid);
+    }
+    if (note_)
+        note_->setBrush(colours.note);
+}
+
+void TelemetryChartView::changeEvent(QEvent* event) {
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        PushColours();
 }
 
 void TelemetryChartView::SetFramesFound(qint64 frames) {
@@ -251,9 +308,11 @@ void TelemetryChartView::PushValues() {
     bool first = true;
     for (qsizetype i = 0; i < plotted_.size(); ++i) {
         const double value = plotted_[i].value;
-        if (anyWhole && !plotted_[i].unreadable.isEmpty())
-            continue;  // no real reading: the line passes it by
-        points.append(QPointF(static_cast<qreal>(i + 1), value));
+        const bool whole = plotted_[i].unreadable.isEmpty();
+        if (anyWhole && !whole)
+            continue;  // no real reading: the line passes it by, the range leaves it out
+        if (whole)     // the line joins real readings only, never two flagged points
+            points.append(QPointF(static_cast<qreal>(i + 1), value));
         low = first ? value : std::min(low, value);
         high = first ? value : std::max(high, value);
         first = false;
@@ -275,11 +334,16 @@ void TelemetryChartView::PushValues() {
     const qreal xMax = static_cast<qreal>(plotted_.size()) + 0.5;
     if (xAxis_->min() != 0.5 || xAxis_->max() != xMax)
         xAxis_->setRange(0.5, xMax);
-    const AxisScale::NiceRange y = AxisScale::NiceRangeOf(low, high);
+    // A whole count (RSSI) gets whole ticks and labels without decimals.
+    const bool whole = !DescriptorOf(plottedQuantity_).fixedTwo;
+    const AxisScale::NiceRange y = AxisScale::NiceRangeOf(low, high, whole);
     if (yAxis_->min() != y.min || yAxis_->max() != y.max)
         yAxis_->setRange(y.min, y.max);
     if (yAxis_->tickCount() != y.ticks)
         yAxis_->setTickCount(y.ticks);
+    const QString format = whole ? QStringLiteral("%.0f") : decimalLabels_;
+    if (yAxis_->labelFormat() != format)
+        yAxis_->setLabelFormat(format);
     edgeLow_ = y.min + (y.max - y.min) * EdgeInset;
     edgeHigh_ = y.max - (y.max - y.min) * EdgeInset;
 
@@ -301,6 +365,9 @@ void TelemetryChartView::PushValues() {
         if (series->markerSize() != flaggedSize)
             series->setMarkerSize(flaggedSize);
     }
+    // The mark's ring stands round the largest marker.
+    if (mark_->markerSize() != flaggedSize + 6)
+        mark_->setMarkerSize(flaggedSize + 6);
 }
 
 TelemetryChartView::Beyond TelemetryChartView::BeyondOf(int index) const {
@@ -331,8 +398,9 @@ void TelemetryChartView::PushLabels() {
     const int step = AxisScale::LabelStep(rows);
     QStringList labels;
     QList<double> positions;
+    // Even steps: every step-th row, the first row only where every row is named.
     for (int row = 1; row <= rows; ++row) {
-        if (row == 1 || row % step == 0) {
+        if (row % step == 0) {
             const QString label = RowLabel(row - 1);
             if (labels.contains(label))
                 continue;  // the axis holds each label once
@@ -355,6 +423,11 @@ void TelemetryChartView::ReplaceXAxis(const QStringList& labels, const QList<dou
     if (labels.isEmpty())
         axis->append(QStringLiteral(" "), 1);  // an axis without categories is not laid out
     axis->setTitleText(QStringLiteral("frame"));
+    const Colours colours = ColoursFor(palette());
+    axis->setLabelsColor(colours.text);
+    axis->setTitleBrush(colours.text);
+    axis->setLinePenColor(colours.grid);
+    axis->setGridLineColor(colours.grid);
     if (xAxis_) {
         axis->setRange(xAxis_->min(), xAxis_->max());
         chart()->removeAxis(xAxis_);  // also detaches it from the series
@@ -404,6 +477,30 @@ void TelemetryChartView::PlaceNote() {
 
 std::array<QXYSeries*, 5> TelemetryChartView::AllSeries() const {
     return {line_, mark_, unreadable_, above_, below_};
+}
+
+QString TelemetryChartView::PictureTitle() const {
+    return DescriptorOf(plottedQuantity_).AxisTitle();
+}
+
+QImage TelemetryChartView::Picture() {
+    Flush();
+    const QPixmap drawn = grab();  // at the device pixel ratio of the chart's screen
+    const qreal ratio = drawn.devicePixelRatio();
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const int band = QFontMetrics(titleFont).height() + 8;
+    const Colours colours = ColoursFor(palette());
+    QImage image(QSize(width(), height() + band) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colours.background);
+    QPainter painter(&image);
+    painter.setFont(titleFont);
+    painter.setPen(colours.text);
+    painter.drawText(QRect(0, 0, width(), band), Qt::AlignCenter, PictureTitle());
+    painter.drawPixmap(QPoint(0, band), drawn);
+    return image;
 }
 
 QString TelemetryChartView::Note() const {

@@ -81,6 +81,14 @@ class TelemetryChartView : public QChartView {
     // True while the latest text held no frames: the last plot stays, subdued and noted.
     void SetEarlierText(bool earlier);
 
+    // The chart as a picture that stands alone in a report: a title band naming the plotted
+    // quantity and its unit ("Battery voltage (V)") above the chart as drawn, at the screen's
+    // device pixel ratio.
+    QImage Picture();
+
+    // The title of the picture: the plotted quantity and its unit.
+    QString PictureTitle() const;
+
     // What the tooltip shows at a position of the viewport.
     QString ToolTipAt(QPoint viewportPos) const;
 
@@ -93,6 +101,7 @@ class TelemetryChartView : public QChartView {
 
   protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;  // a new palette: the chart's colours follow
 
   private:
     struct Row {
@@ -140,6 +149,7 @@ class TelemetryChartView : public QChartView {
     QCategoryAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
     QGraphicsSimpleTextItem* note_ = nullptr;
+    QString decimalLabels_;  // the value axis's own label format, for values with decimals
     QStringList shownLabels_;
     QList<double> shownLabelPositions_;
     QTimer pending_;

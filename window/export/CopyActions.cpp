@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -15,9 +14,10 @@
 #include <QPlainTextEdit>
 
 #include "RecordStore.h"
+#include "chart/TelemetryChartView.h"
 #include "export/FrameTable.h"
 
-CopyActions::CopyActions(QPlainTextEdit* pasteBox, QChartView* chart, QObject* parent)
+CopyActions::CopyActions(QPlainTextEdit* pasteBox, TelemetryChartView* chart, QObject* parent)
     : QObject(parent),
       pasteBox_(pasteBox),
       chart_(chart),
@@ -53,9 +53,9 @@ QMimeData* CopyActions::TableData(const QPlainTextEdit& pasteBox) {
     return data;
 }
 
-QMimeData* CopyActions::ImageData(QChartView& chart) {
-    // grab() draws at the device pixel ratio of the chart's screen.
-    const QImage image = chart.grab().toImage();
+QMimeData* CopyActions::ImageData(TelemetryChartView& chart) {
+    // Titled with the quantity and its unit, at the device pixel ratio of the chart's screen.
+    const QImage image = chart.Picture();
     QByteArray png;
     QBuffer buffer(&png);  // in memory
     buffer.open(QIODevice::WriteOnly);

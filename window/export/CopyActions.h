@@ -16,7 +16,7 @@
 #include <QPoint>
 
 class QAction;
-class QChartView;
+class TelemetryChartView;
 class QMenu;
 class QMimeData;
 class QPlainTextEdit;
@@ -27,14 +27,14 @@ class CopyActions : public QObject {
   public:
     // Adds the actions to the context menus of the paste box and the chart; the actions are
     // children of `parent`, named MenuCopyFramesTable and MenuCopyChartImage.
-    CopyActions(QPlainTextEdit* pasteBox, QChartView* chart, QObject* parent);
+    CopyActions(QPlainTextEdit* pasteBox, TelemetryChartView* chart, QObject* parent);
 
     // After every decode: enables both actions once the store holds a frame.
     void AfterDecode();
 
     // What the actions put on the clipboard.
     static QMimeData* TableData(const QPlainTextEdit& pasteBox);
-    static QMimeData* ImageData(QChartView& chart);
+    static QMimeData* ImageData(TelemetryChartView& chart);
 
   signals:
     // The paste box's context menu is about to open, with its standard entries; other parts may
@@ -54,7 +54,7 @@ class CopyActions : public QObject {
     QMenu* ChartMenu();
 
     QPlainTextEdit* pasteBox_;
-    QChartView* chart_;
+    TelemetryChartView* chart_;
     QAction* copyTable_;
     QAction* copyImage_;
 };

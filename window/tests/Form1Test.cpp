@@ -588,7 +588,7 @@ class Form1Test : public QObject {
         QTest::keyClick(ui->HScroll1, Qt::Key_Right);
         QTest::keyClick(ui->HScroll1, Qt::Key_Right);
         ui->MSChart1->Flush();
-        const auto* mark = qobject_cast<QXYSeries*>(ui->MSChart1->chart()->series().at(1));
+        const auto* mark = qobject_cast<QXYSeries*>(ui->MSChart1->chart()->series().at(4));
         QCOMPARE(mark->points(), (QList<QPointF>{{3.0, 3.0}}));
     }
 
@@ -612,7 +612,7 @@ class Form1Test : public QObject {
         chart.Flush();
         auto* line = qobject_cast<QXYSeries*>(chart.chart()->series().at(0));
         QCOMPARE(line->points(), (QList<QPointF>{{2, 3600.0 / 255.0}}));
-        const auto* below = qobject_cast<QXYSeries*>(chart.chart()->series().at(4));
+        const auto* below = qobject_cast<QXYSeries*>(chart.chart()->series().at(3));
         QCOMPARE(below->count(), 2);
         const QPointF at = chart.chart()->mapToPosition(below->at(0), line);
         QVERIFY(chart.ToolTipAt(chart.mapFromScene(chart.chart()->mapToScene(at)))

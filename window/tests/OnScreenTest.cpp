@@ -24,45 +24,12 @@
 #include <memory>
 
 #include "Form1.h"
+#include "Pixels.h"
 #include "RecordStore.h"
 #include "TestSupport.h"
 #include "marks/PasteBoxMarks.h"
 
 namespace {
-
-// WCAG 2 relative luminance and contrast ratio.
-double Luminance(QColor colour) {
-    const auto channel = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double Contrast(QColor a, QColor b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The pixel of a rectangle that stands out most against the background: the ink of the text
-// drawn there, where a glyph stem covers a whole pixel.
-QColor StrongestInk(const QImage& image, QRect area, QColor background) {
-    QColor strongest = background;
-    double best = 1.0;
-    area &= image.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            const double contrast = Contrast(pixel, background);
-            if (contrast > best) {
-                best = contrast;
-                strongest = pixel;
-            }
-        }
-    }
-    return strongest;
-}
 
 bool Reddish(QColor c) {
     return c.red() >= 120 && c.red() - c.green() >= 80 && c.red() - c.blue() >= 80;
@@ -75,33 +42,6 @@ int RedPixels(const QImage& image, QRect area) {
         for (int x = area.left(); x <= area.right(); ++x)
             red += Reddish(image.pixelColor(x, y)) ? 1 : 0;
     return red;
-}
-
-// A dark colour scheme as desktop themes give it.
-QPalette DarkPalette() {
-    QPalette dark;
-    const QColor window(45, 45, 48);
-    const QColor base(30, 30, 32);
-    const QColor text(230, 230, 230);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, base);
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::BrightText, Qt::white);
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    dark.setColor(QPalette::ToolTipBase, base);
-    dark.setColor(QPalette::ToolTipText, text);
-    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    dark.setColor(QPalette::Light, QColor(80, 80, 84));
-    dark.setColor(QPalette::Midlight, QColor(64, 64, 68));
-    dark.setColor(QPalette::Mid, QColor(38, 38, 40));
-    dark.setColor(QPalette::Dark, QColor(20, 20, 22));
-    dark.setColor(QPalette::Shadow, Qt::black);
-    return dark;
 }
 
 QString Frames(int count) {
@@ -383,6 +323,45 @@ class OnScreenTest : public QObject {
         const QColor trackColour = focused.pixelColor(inTrack);
         QVERIFY2(Contrast(thumbColour, trackColour) >= 3.0,
                  qPrintable(thumbColour.name() + QStringLiteral(" on ") + trackColour.name()));
+    }
+
+    // Keyboard focus on the option buttons and "CLS" shows under a light and a dark scheme: a
+    // frame of pixels that changed with the focus, each at least 3:1 against the window.
+    void focusShowsOnEveryControl_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void focusShowsOnEveryControl() {
+        QFETCH(bool, dark);
+        if (dark) {
+            form.reset();
+            QApplication::setPalette(DarkPalette());
+            Open();
+        }
+        for (const char* name : {"Option1", "Option2", "Option3", "Command1"}) {
+            QWidget* control = Find<QWidget>(name);
+            Box()->setFocus();
+            const QImage unfocused = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            QVERIFY(control->hasFocus());
+            const QImage focused = control->grab().toImage();
+            const QColor window = control->palette().color(QPalette::Window);
+            int strong = 0;
+            for (int y = 0; y < focused.height(); ++y) {
+                for (int x = 0; x < focused.width(); ++x) {
+                    const QColor now = focused.pixelColor(x, y);
+                    if (now != unfocused.pixelColor(x, y) && Contrast(now, window) >= 3.0)
+                        ++strong;
+                }
+            }
+            // At least the length of the control's longer side, drawn in a colour that shows.
+            const int needed = std::max(focused.width(), focused.height());
+            QVERIFY2(strong >= needed, qPrintable(QStringLiteral("%1: %2 strong pixels of %3")
+                                                      .arg(QLatin1String(name))
+                                                      .arg(strong)
+                                                      .arg(needed)));
+        }
     }
 
     // While the thumb is dragged a tooltip names the position it would land on; the position

@@ -85,8 +85,8 @@ class PlotSeriesTest : public QObject {
         const QList<QPointF> expected{
             {1, 10.0 * quantity + 1}, {2, 10.0 * quantity + 2}, {3, 10.0 * quantity + 3}};
         QCOMPARE(Points(0), expected);
-        QCOMPARE(Points(1), QList<QPointF>{expected[1]});  // the mark, at the selector
-        QVERIFY(Points(2).isEmpty());                      // no row flagged
+        QCOMPARE(Points(4), QList<QPointF>{expected[1]});  // the mark, at the selector
+        QVERIFY(Points(1).isEmpty());                      // no row flagged
     }
 
     // A row is flagged when the field of the quantity plotted did not read whole; its tooltip
@@ -106,7 +106,7 @@ class PlotSeriesTest : public QObject {
 
         Module1::PlotSeries(Controls(), Module1::QuantityVoltage);
         QCOMPARE(Points(0), (QList<QPointF>{{1, 31}, {3, 33}}));
-        const QList<QPointF> flagged = Points(2) + Points(3) + Points(4);
+        const QList<QPointF> flagged = Points(1) + Points(2) + Points(3);
         QCOMPARE(flagged.size(), 1);
         QCOMPARE(flagged[0].x(), 2.0);
         const QPointF at = chart_->chart()->mapToPosition(flagged[0], chart_->chart()->series()[0]);
@@ -116,7 +116,7 @@ class PlotSeriesTest : public QObject {
         // The other quantities of that frame read whole.
         Module1::PlotSeries(Controls(), Module1::QuantityCurrent);
         QCOMPARE(Points(0).size(), 3);
-        QVERIFY((Points(2) + Points(3) + Points(4)).isEmpty());
+        QVERIFY((Points(1) + Points(2) + Points(3)).isEmpty());
     }
 };
 

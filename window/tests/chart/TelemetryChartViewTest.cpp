@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+#include "Pixels.h"
 #include "browser/NumberText.h"
 #include "chart/TelemetryChartView.h"
 
@@ -47,8 +48,9 @@ QLineSeries* Line(TelemetryChartView& chart) {
     return qobject_cast<QLineSeries*>(chart.chart()->series().at(0));
 }
 
+// The selector's mark, drawn last, over every point.
 QScatterSeries* Mark(TelemetryChartView& chart) {
-    return qobject_cast<QScatterSeries*>(chart.chart()->series().at(1));
+    return qobject_cast<QScatterSeries*>(chart.chart()->series().at(4));
 }
 
 QList<double> SeriesValues(TelemetryChartView& chart) {
@@ -96,7 +98,7 @@ QPoint PointOfRow(TelemetryChartView& chart, int row) {
 
 // The series of the flagged rows: within the y range, above it and below it.
 QScatterSeries* Flagged(TelemetryChartView& chart, int which) {
-    return qobject_cast<QScatterSeries*>(chart.chart()->series().at(2 + which));
+    return qobject_cast<QScatterSeries*>(chart.chart()->series().at(1 + which));
 }
 
 // Viewport position of a point given in the chart's values.
@@ -124,8 +126,25 @@ int PixelsNear(const QImage& image, QPoint centre, int reach, QColor colour) {
     return count;
 }
 
-const QColor Crimson(0xc0, 0x00, 0x30);   // the ring of a flagged point
-const QColor LineBlue(0x1f, 0x5f, 0xa8);  // the line and its points
+const QColor Crimson(0xc0, 0x00, 0x30);     // the ring of a flagged point
+const QColor LineBlue(0x1f, 0x5f, 0xa8);    // the line and its points
+const QColor MarkOrange(0xb8, 0x4f, 0x00);  // the selector's mark
+
+// The texts the value axis draws left of the plot.
+QStringList DrawnValueLabels(TelemetryChartView& chart) {
+    QCoreApplication::processEvents();
+    chart.grab();
+    const auto* axis = chart.chart()->axes(Qt::Vertical).at(0);
+    QStringList texts;
+    for (QGraphicsItem* item : chart.scene()->items(Qt::AscendingOrder)) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && !text->toPlainText().trimmed().isEmpty() &&
+            text->toPlainText() != axis->titleText() &&
+            text->sceneBoundingRect().right() < chart.chart()->plotArea().left())
+            texts.append(text->toPlainText());
+    }
+    return texts;
+}
 
 }  // namespace
 
@@ -188,10 +207,14 @@ class TelemetryChartViewTest : public QObject {
             << QList<int>{20, 12}
             << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
         QTest::newRow("3 after 100 after 5") << QList<int>{5, 100, 3} << QStringList{"1", "2", "3"};
+        // Even steps: no "1" crowding the first step.
         QTest::newRow("every 5th of 100")
             << QList<int>{100}
-            << QStringList{"1",  "5",  "10", "15", "20", "25", "30", "35", "40", "45", "50",
+            << QStringList{"5",  "10", "15", "20", "25", "30", "35", "40", "45", "50",
                            "55", "60", "65", "70", "75", "80", "85", "90", "95", "100"};
+        QTest::newRow("every 2nd of 30")
+            << QList<int>{30} << QStringList{"2",  "4",  "6",  "8",  "10", "12", "14", "16",
+                                             "18", "20", "22", "24", "26", "28", "30"};
     }
     void frameLabelsFollowTheRows() {
         QFETCH(QList<int>, plots);
@@ -202,6 +225,21 @@ class TelemetryChartViewTest : public QObject {
         }
         QCOMPARE(SeriesValues(*chart_), Ramp(plots.last()));
         QCOMPARE(DrawnFrameLabels(*chart_), Sorted(labels));
+
+        // Half a frame of room on either side: the first and last points stand clear of the
+        // plot's edges.
+        const QRectF area = chart_->chart()->plotArea();
+        const qreal halfFrame = area.width() / plots.last() / 2;
+        const QPointF first = chart_->chart()->mapToPosition(Line(*chart_)->at(0), Line(*chart_));
+        const QPointF last =
+            chart_->chart()->mapToPosition(Line(*chart_)->at(plots.last() - 1), Line(*chart_));
+        QVERIFY2(
+            first.x() - area.left() >= halfFrame - 1 && area.right() - last.x() >= halfFrame - 1,
+            qPrintable(QStringLiteral("%1 | %2 .. %3 | %4")
+                           .arg(area.left())
+                           .arg(first.x())
+                           .arg(last.x())
+                           .arg(area.right())));
     }
 
     void writesOutsideTheGridGoNowhere_data() {
@@ -324,6 +362,106 @@ class TelemetryChartViewTest : public QObject {
         QCOMPARE(Mark(*chart_)->points(), QList<QPointF>());
     }
 
+    // The mark is drawn over every other point: a ring round a point read whole, and round a
+    // flagged one, hollow or at the edge, whose look shows through it.
+    void markOverEveryPoint() {
+        chart_->SetQuantity(3);
+        Plot(*chart_, {13.2, 13.5, 0.86, 14.0, 14.4, 13.9}, false);
+        chart_->SetUnreadable({{},
+                               {},
+                               QStringLiteral("field \"BZ\" unreadable, read as 11"),
+                               {},
+                               {},
+                               QStringLiteral("field \"E\" unreadable, read as 14")});
+        chart_->Flush();
+        const QPointF below = Flagged(*chart_, 2)->points().value(0);
+        for (const auto& [row, at] : {std::pair{4, QPointF(4, 14.0)},
+                                      std::pair{6, QPointF(6, 13.9)}, std::pair{3, below}}) {
+            chart_->SetMarkedRow(row);
+            QCoreApplication::processEvents();
+            const QImage image = chart_->grab().toImage();
+            const QPoint centre = PointAt(*chart_, at);
+            QVERIFY2(PixelsNear(image, centre, 11, MarkOrange) >= 20,
+                     qPrintable(QString::number(row)));
+            if (row == 4)
+                QVERIFY(PixelsNear(image, centre, 1, LineBlue) >= 5);
+            else
+                QVERIFY2(PixelsNear(image, centre, 6, Crimson) >= 10,
+                         qPrintable(QString::number(row)));
+            if (row == 6)
+                QCOMPARE(PixelsNear(image, centre, 1, Qt::white), 9);  // still hollow
+        }
+    }
+
+    // RSSI is a whole count: its axis has whole ticks and labels without decimals; the battery
+    // values keep theirs.
+    void wholeNumberLabelsForACount() {
+        chart_->SetQuantity(1);
+        Plot(*chart_, {10.0, 11.0, 10.0, 11.0});
+        QStringList labels = DrawnValueLabels(*chart_);
+        QVERIFY(labels.size() >= 2);
+        for (const QString& label : labels)
+            QVERIFY2(!label.contains(u'.'), qPrintable(labels.join(u' ')));
+        chart_->SetQuantity(3);
+        Plot(*chart_, {13.2, 13.5, 14.0});
+        labels = DrawnValueLabels(*chart_);
+        QVERIFY2(labels.size() >= 2 && labels.first().contains(u'.'),
+                 qPrintable(labels.join(u' ')));
+    }
+
+    // Under a dark scheme the chart is a dark panel with light labels, and its line, mark,
+    // flagged points and note stand out from it at least 4.5:1.
+    void followsADarkPalette() {
+        chart_->setPalette(DarkPalette());
+        chart_->SetQuantity(3);
+        chart_->SetFramesFound(137);
+        Plot(*chart_, {13.2, 13.5, 13.0, 14.0, 14.4, 13.9}, false);
+        chart_->SetUnreadable({{}, {}, QStringLiteral("field \"E\" unreadable, read as 14")});
+        chart_->Flush();
+        chart_->SetMarkedRow(5);
+        QCoreApplication::processEvents();
+        const QImage image = chart_->grab().toImage();
+        const QColor background = image.pixelColor(image.width() - 3, image.height() - 3);
+        QVERIFY2(background.lightness() < 80, qPrintable(background.name()));
+        const auto inkAround = [&](QPointF value, int reach) {
+            const QPoint at = PointAt(*chart_, value);
+            return StrongestInk(image, QRect(at - QPoint(reach, reach), at + QPoint(reach, reach)),
+                                background);
+        };
+        const auto check = [&](const char* what, QColor ink) {
+            QVERIFY2(Contrast(ink, background) >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2 on %3")
+                                    .arg(QLatin1String(what), ink.name(), background.name())));
+        };
+        check("line", inkAround({1.5, 13.35}, 1));
+        check("flagged point", inkAround({3, 13.0}, 6));
+        check("mark", inkAround({5, 14.4}, 10));
+        const QRectF area = chart_->chart()->plotArea();
+        const QPoint leftAxis =
+            chart_->mapFromScene(chart_->chart()->mapToScene(area.bottomLeft()));
+        check("value labels",
+              StrongestInk(image, QRect(0, 0, leftAxis.x() - 4, leftAxis.y()), background));
+    }
+
+    // The picture for a report names the quantity and unit above the chart as drawn.
+    void pictureNamesTheQuantity() {
+        chart_->SetQuantity(3);
+        Plot(*chart_, {13.2, 13.5, 14.0});
+        QCOMPARE(chart_->PictureTitle(), QStringLiteral("Battery voltage (V)"));
+        QCoreApplication::processEvents();
+        const QImage picture = chart_->Picture();
+        const QImage drawn = chart_->grab().toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        const int band = picture.height() - drawn.height();
+        QCOMPARE(picture.width(), drawn.width());
+        QVERIFY(band >= 12 * ratio);
+        // The band holds the title's ink; below it, the chart pixel for pixel.
+        QVERIFY(StrongestInk(picture, QRect(0, 0, picture.width(), band), Qt::white) != Qt::white);
+        QCOMPARE(picture.copy(0, band, drawn.width(), drawn.height())
+                     .convertToFormat(QImage::Format_RGB32),
+                 drawn.convertToFormat(QImage::Format_RGB32));
+    }
+
     void noteOnFramesBeyondTheRows_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<qint64>("frames");
@@ -414,6 +552,7 @@ class TelemetryChartViewTest : public QObject {
         chart_->Flush();
         QVERIFY(YAxis(*chart_)->min() <= 0.0 && YAxis(*chart_)->max() >= 255.0);
         QCOMPARE(Flagged(*chart_, 0)->points(), (QList<QPointF>{{1, 0.0}, {2, 255.0}}));
+        QVERIFY(Line(*chart_)->points().isEmpty());  // no line joins two flagged points
         QCOMPARE(chart_->ToolTipAt(PointAt(*chart_, {2, 255.0})),
                  QStringLiteral("#2: 255, field \"FG\" unreadable, read as 15"));
     }

@@ -356,8 +356,8 @@ class ClipboardTest : public QObject {
         QVERIFY(Copied().hasFormat(QStringLiteral("image/png")));
     }
 
-    // The chart's picture: PNG, the chart's size times the screen's device pixel ratio, and
-    // the chart as drawn: its line's colour among many others.
+    // The chart's picture: PNG, the chart's width times the screen's device pixel ratio, a title
+    // band above the chart as drawn (its line's colour among many others).
     void image() {
         Paste(KnownText());
         Choose(ChartMenu(), copyImage);
@@ -368,7 +368,8 @@ class ClipboardTest : public QObject {
         const qreal ratio = chart->devicePixelRatioF();
         if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2"))
             QCOMPARE(ratio, 2.0);
-        QCOMPARE(image.size(), (chart->size() * ratio));
+        QCOMPARE(image.width(), qRound(chart->width() * ratio));
+        QVERIFY(image.height() > chart->height() * ratio);
 
         const auto* line = qobject_cast<QLineSeries*>(chart->chart()->series().at(0));
         const QRgb lineColour = line->pen().color().rgb();
