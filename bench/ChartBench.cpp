@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "browser/NumberText.h"
+#include "NumberText.h"
 #include "chart/TelemetryChartView.h"
 
 namespace {

@@ -20,12 +20,12 @@
 #include <memory>
 
 #include "BeaconDecoder.h"
-#include "RecordStore.h"
 #include "BeaconTexts.h"
+#include "RecordStore.h"
 #include "Utf16View.h"
+#include "actions/RepairActions.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
-#include "repair/RepairActions.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ BENCHMARK(ToolTipOfNearMiss)->Unit(benchmark::kMillisecond)->UseRealTime();
 // "Put each frame on its own line" on 1 MB of beacon text as a decoder that never breaks lines
 // writes it, one line; one edit, in a box with the marks that decodes every change.
 void PutFramesOnLines(benchmark::State& state) {
-    QString oneLine = QString::fromStdU16String(
-        BeaconTexts::Make(BeaconTexts::Kind::Beacon, 1'000'000));
+    QString oneLine =
+        QString::fromStdU16String(BeaconTexts::Make(BeaconTexts::Kind::Beacon, 1'000'000));
     oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     qint64 frames = 0;
     for (auto _ : state) {

@@ -6,7 +6,6 @@
 
 #include "BeaconLine.h"
 #include "FieldReadings.h"
-#include "HexToInt.h"
 #include "LineScan.h"
 #include "RecordStore.h"
 
@@ -33,18 +32,37 @@ double ScaledByte(std::int16_t byte) {
 
 }  // namespace
 
-void StoreFrame(const LineHead& frame, BeaconRecord& record) {
-    record.Value(QuantityRssi) = static_cast<double>(HexToInt(frame.Field(QuantityRssi)));
+void StoreFrame(const FrameReading& fields, BeaconRecord& record) {
+    record.Value(QuantityRssi) = static_cast<double>(fields.Field(QuantityRssi).byte);
 
     // The order of operations is fixed: it decides the last digits of the stored value.
-    const double current = ScaledByte(HexToInt(frame.Field(QuantityCurrent)));
+    const double current = ScaledByte(fields.Field(QuantityCurrent).byte);
     record.Value(QuantityCurrent) = MilliampsPerAmpere * (current / ByteMax - CurrentOffset);
 
-    const double voltage = ScaledByte(HexToInt(frame.Field(QuantityVoltage)));
+    const double voltage = ScaledByte(fields.Field(QuantityVoltage).byte);
     record.Value(QuantityVoltage) = voltage / ByteMax;
 }
 
 namespace {
+
+// Calls visit(line, frame, last) for each line of a non-empty text, first to last, telling
+// whether it is a frame and whether it is the text's last line.
+template <Scan::Breaks Kind, typename Visit>
+void WalkLines(std::u16string_view text, Visit&& visit) {
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* line = text.data();
+    for (;;) {
+        // A line's start is read only until it is known whether it is a frame; the search for
+        // its end goes on from there.
+        const Scan::Tag tag = Scan::ReadTagFast(line, end);
+        const char16_t* const lineEnd = Scan::FindBreak<Kind>(tag.stop, end);
+        const std::u16string_view whole(line, static_cast<std::size_t>(lineEnd - line));
+        visit(whole, tag.frame, lineEnd == end);
+        if (lineEnd == end)
+            return;
+        line = lineEnd + Scan::BreakLength<Kind>(lineEnd);
+    }
+}
 
 template <Scan::Breaks Kind>
 void Decode(std::u16string_view text) {
@@ -52,31 +70,21 @@ void Decode(std::u16string_view text) {
     FramesFound = 0;
     if (text.empty())
         return;  // no line, so the working buffer keeps what it holds
-    const char16_t* const end = text.data() + text.size();
-    const char16_t* line = text.data();
     std::int64_t frames = 0;
-    for (;;) {
-        // A line's start is read only until it is known whether it is a frame; the search for
-        // its end goes on from there.
-        const Scan::Tag tag = Scan::ReadTagFast(line, end);
-        const char16_t* const lineEnd = Scan::FindBreak<Kind>(tag.stop, end);
-        const std::u16string_view whole(line, static_cast<std::size_t>(lineEnd - line));
-        if (tag.frame) {
+    WalkLines<Kind>(text, [&](std::u16string_view whole, bool frame, bool last) {
+        if (frame) {
             ++frames;
             if (RecordCount < RecordSlots) {  // once the store is full, frames are counted
                 ++RecordCount;
-                const LineHead head = ReadLineHead(whole);
-                StoreFrame(head, Records(RecordCount));
-                FieldReadings(RecordCount) = ReadFields(head, whole);
+                ReadFrame(whole, FieldReadings(RecordCount), Records(RecordCount));
+                FrameLines(RecordCount) = {static_cast<std::size_t>(whole.data() - text.data()),
+                                           whole.size()};
             }
         }
-        if (lineEnd == end) {
-            // Only the last line stays in the working buffer, so only it is normalised whole.
+        // Only the last line stays in the working buffer, so only it is normalised whole.
+        if (last)
             NormaliseLine(whole, CurrentLine);
-            break;
-        }
-        line = lineEnd + Scan::BreakLength<Kind>(lineEnd);
-    }
+    });
     FramesFound = frames;
 }
 
@@ -88,6 +96,15 @@ void DecodeBeaconText(std::u16string_view text) {
 
 void DecodeDisplayedText(std::u16string_view rawText) {
     Decode<Scan::Breaks::CrLfAndSeparators>(rawText);
+}
+
+std::int64_t CountFrames(std::u16string_view displayedText) {
+    std::int64_t frames = 0;
+    if (!displayedText.empty()) {
+        WalkLines<Scan::Breaks::CrLfAndSeparators>(
+            displayedText, [&frames](std::u16string_view, bool frame, bool) { frames += frame; });
+    }
+    return frames;
 }
 
 }  // namespace Module1

@@ -8,33 +8,6 @@
 
 namespace Module1 {
 
-namespace {
-
-// Walks a line as normalisation sees it, calling emit(character, origin) for each character
-// of the normalised line in order, until emit returns false or the line ends. (The plain word
-// test is the faster one here: measured on the benchmark's beacon texts.)
-template <typename Emit>
-void WalkNormalised(std::u16string_view line, Emit&& emit) {
-    const char16_t* const begin = line.data();
-    const char16_t* const end = begin + line.size();
-    const char16_t* p = begin;
-    while (p < end) {
-        const char16_t c = Scan::Upper(*p);
-        if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= BeaconWord.size() &&
-            Scan::PlainWordAt(p)) {
-            // The word has no prefix that is also its suffix, so removing each occurrence left
-            // to right never skips one; copies that removal brings together stay.
-            p += BeaconWord.size();
-            continue;
-        }
-        if (c != u' ' && !emit(c, static_cast<std::size_t>(p - begin)))
-            return;
-        ++p;
-    }
-}
-
-}  // namespace
-
 const char16_t* FindLineBreak(const char16_t* from, const char16_t* end) {
     return Scan::FindBreak<Scan::Breaks::CrLf>(from, end);
 }
@@ -54,7 +27,7 @@ void NormaliseLine(std::u16string_view line, std::u16string& out) {
         out.resize(line.size());
     char16_t* const first = out.data();
     char16_t* o = first;
-    WalkNormalised(line, [&o](char16_t c, std::size_t) {
+    Scan::WalkNormalised(line, [&o](char16_t c, std::size_t) {
         *o++ = c;
         return true;
     });
@@ -63,7 +36,7 @@ void NormaliseLine(std::u16string_view line, std::u16string& out) {
 
 LineHead ReadLineHead(std::u16string_view line) {
     LineHead head;
-    WalkNormalised(line, [&head](char16_t c, std::size_t origin) {
+    Scan::WalkNormalised(line, [&head](char16_t c, std::size_t origin) {
         head.text[head.length] = c;
         head.origin[head.length] = origin;
         ++head.length;

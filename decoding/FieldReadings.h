@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// How the fields of each stored frame read, kept beside the record store by the decoder: whether
-// each field holds exactly two hexadecimal digits, and its characters as received, so that the
-// window can flag a value that comes from a field the hex reader could not read whole. The values
+// What the decoder keeps beside the record store about each stored frame, in tables indexed
+// exactly as Records is: how each field read (whether it holds exactly two hexadecimal digits,
+// its characters as received and the byte the hex reader took from it), so that the window can
+// flag a value that comes from a field the hex reader could not read whole; and where the frame's
+// line stands in the decoded text, so that nobody splits the text again to find it. The values
 // themselves are in Records, as the hex reader gives them either way.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +23,7 @@ struct FieldReading {
     std::array<char16_t, 2> received{};  // its characters as they stand in the line received
     std::uint8_t length = 0;             // how many: 2, or fewer where the line ends first
     bool readsWhole = true;              // exactly two hexadecimal digits
+    std::int16_t byte = 0;               // what the hex reader took from the field
 
     std::u16string_view Received() const { return {received.data(), length}; }
     bool operator==(const FieldReading&) const = default;
@@ -38,25 +42,30 @@ class FrameReading {
     std::array<FieldReading, QuantityCount> fields_{};
 };
 
-// One FrameReading per slot of Records, indexed 1..RecordSlots; a decode rewrites those of the
-// slots it stores, in the same pass, and leaves the others as it leaves their values.
-class ReadingTable {
-  public:
-    // Throws std::out_of_range for a slot outside 1..RecordSlots.
-    FrameReading& operator()(int slot);
-    const FrameReading& operator()(int slot) const;
-    bool operator==(const ReadingTable&) const = default;
-
-  private:
-    std::array<FrameReading, RecordSlots> slots_{};
-};
+// One FrameReading per slot of Records; a decode rewrites those of the slots it stores, in the
+// same pass, and leaves the others as it leaves their values.
+using ReadingTable = SlotTable<FrameReading>;
 
 extern ReadingTable FieldReadings;
+
+// Where a stored frame's line stands in the text the decoder was handed: its first character and
+// its length without its break. For a text widget's text, a position of its document.
+struct LinePlace {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const LinePlace&) const = default;
+};
+
+extern SlotTable<LinePlace> FrameLines;
 
 // How a frame's field reads, from the frame's head and its line as received.
 FieldReading ReadField(const LineHead& head, std::u16string_view line, int quantity);
 
 // All three fields.
 FrameReading ReadFields(const LineHead& head, std::u16string_view line);
+
+// One line decoded on its own: false for a line that is no frame (nothing is written); for a
+// frame line, how its fields read and the engineering values they give.
+bool ReadFrame(std::u16string_view line, FrameReading& fields, BeaconRecord& record);
 
 }  // namespace Module1

@@ -147,6 +147,32 @@ inline bool WordAt(const char16_t* q) {
     return PlainWordAt(q);
 }
 
+// The one walk of a line as normalisation sees it (upper-cased, every beacon word removed in one
+// left-to-right pass, spaces removed): calls emit(character, origin) for each character of the
+// normalised line in order, with where it stands in the line as received, until emit returns
+// false or the line ends. Normalising, reading a line's head and finding its frame groups all
+// walk through here. (The plain word test is the faster one here: measured on the benchmark's
+// beacon texts.)
+template <typename Emit>
+void WalkNormalised(std::u16string_view line, Emit&& emit) {
+    const char16_t* const begin = line.data();
+    const char16_t* const end = begin + line.size();
+    const char16_t* p = begin;
+    while (p < end) {
+        const char16_t c = Upper(*p);
+        if (c == BeaconWord[0] && static_cast<std::size_t>(end - p) >= BeaconWord.size() &&
+            PlainWordAt(p)) {
+            // The word has no prefix that is also its suffix, so removing each occurrence left
+            // to right never skips one; copies that removal brings together stay.
+            p += BeaconWord.size();
+            continue;
+        }
+        if (c != u' ' && !emit(c, static_cast<std::size_t>(p - begin)))
+            return;
+        ++p;
+    }
+}
+
 // Where reading a line's start stopped, and whether the line is a frame.
 struct Tag {
     const char16_t* stop;  // never past the line's first break

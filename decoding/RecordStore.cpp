@@ -4,12 +4,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "FieldReadings.h"
+
 namespace Module1 {
 
 RecordTable Records;
 std::int16_t RecordCount = 0;
 std::int64_t FramesFound = 0;
 std::u16string CurrentLine;
+
+void ResetStore() {
+    Records = {};
+    RecordCount = 0;
+    FramesFound = 0;
+    CurrentLine.clear();
+    FieldReadings = {};
+    FrameLines = {};
+}
 
 std::size_t CheckedIndex(int index, int last, const char* what) {
     if (index < 1 || index > last) {
@@ -25,14 +36,6 @@ double& BeaconRecord::Value(int quantity) {
 
 const double& BeaconRecord::Value(int quantity) const {
     return values_[CheckedIndex(quantity, QuantityCount, "quantity")];
-}
-
-BeaconRecord& RecordTable::operator()(int slot) {
-    return slots_[CheckedIndex(slot, RecordSlots, "record slot")];
-}
-
-const BeaconRecord& RecordTable::operator()(int slot) const {
-    return slots_[CheckedIndex(slot, RecordSlots, "record slot")];
 }
 
 }  // namespace Module1

@@ -35,16 +35,24 @@ class BeaconRecord {
     std::array<double, QuantityCount> values_{};
 };
 
-// Exactly RecordSlots records, indexed 1..RecordSlots, every value 0 at program start.
-class RecordTable {
+// One Slot per record slot, indexed 1..RecordSlots exactly as Records is: the store's values and
+// what the decoder keeps beside them about each frame share this one indexing.
+template <typename Slot>
+class SlotTable {
   public:
     // Throws std::out_of_range for a slot outside 1..RecordSlots.
-    BeaconRecord& operator()(int slot);
-    const BeaconRecord& operator()(int slot) const;
+    Slot& operator()(int slot) { return slots_[CheckedIndex(slot, RecordSlots, "record slot")]; }
+    const Slot& operator()(int slot) const {
+        return slots_[CheckedIndex(slot, RecordSlots, "record slot")];
+    }
+    bool operator==(const SlotTable&) const = default;
 
   private:
-    std::array<BeaconRecord, RecordSlots> slots_{};
+    std::array<Slot, RecordSlots> slots_{};
 };
+
+// Exactly RecordSlots records, every value 0 at program start.
+using RecordTable = SlotTable<BeaconRecord>;
 
 extern RecordTable Records;
 
@@ -57,5 +65,9 @@ extern std::int64_t FramesFound;
 
 // The decoder's working buffer: the normalised text of the last line it examined.
 extern std::u16string CurrentLine;
+
+// Puts the whole store back as the program starts: every value 0, no frames, no last line, and
+// what the decoder keeps beside the slots (FrameReadings.h) cleared with them.
+void ResetStore();
 
 }  // namespace Module1

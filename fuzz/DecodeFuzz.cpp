@@ -4,9 +4,12 @@
 // the store, touches no slot above the new count, stores only values inside each quantity's
 // range, and agrees value for value with a plain, slow reading of the same text, as it does on
 // how each stored frame's fields read (FieldReadings), which are kept beside the slots above the
-// count as their values are. Decoding the
-// text as a text widget holds it, with separators for line breaks, agrees bit for bit with
-// decoding it after each separator has been replaced by CR LF.
+// count as their values are, and on where each stored frame's line stands (FrameLines).
+// Decoding the text as a text widget holds it, with separators for line breaks, agrees bit for
+// bit with decoding it after each separator has been replaced by CR LF, and CountFrames counts
+// as many frames in it. The frame groups of each line (near misses) stand where the plain
+// reading's "S1" tags stand, the first of them at the line's start exactly when the line is a
+// frame, and a limited reading visits exactly the groups whose tag stands before the limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "BeaconDecoder.h"
 #include "FieldReadings.h"
+#include "FrameGroups.h"
 #include "FuzzText.h"
 #include "HexToInt.h"
 #include "RecordStore.h"
@@ -49,6 +53,47 @@ Expected Frame(std::u16string_view normalised) {
 }
 
 constexpr int Slots = Module1::RecordSlots;
+
+bool SameGroup(const FrameGroups::Group& a, const FrameGroups::Group& b) {
+    return a.start == b.start && a.tag == b.tag && a.end == b.end && a.normalised == b.normalised &&
+           a.fields == b.fields && a.kind == b.kind;
+}
+
+// The groups of one line against its plain normalised reading.
+void CheckGroups(std::u16string_view line) {
+    const std::u16string normalised = TestSupport::PlainNormalised(line);
+    std::vector<std::size_t> tags;  // where each "S1" stands in the normalised line
+    for (std::size_t k = 0; k + 1 < normalised.size(); ++k) {
+        if (normalised[k] == u'S' && normalised[k + 1] == u'1')
+            tags.push_back(k);
+    }
+    const std::vector<FrameGroups::Group> groups = FrameGroups::Of(line);
+    Check(groups.size() == tags.size());
+    Check(Module1::ReadLineHead(line).IsFrame() == (!groups.empty() && groups[0].BeginsLine()));
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const FrameGroups::Group& group = groups[g];
+        Check(group.normalised == tags[g]);
+        Check(group.BeginsLine() == (g == 0 && tags[g] == 0));
+        Check(group.start <= group.tag && group.tag < group.end && group.end <= line.size());
+        Check(Module1::UpperCase(line[group.tag]) == u'S');
+        const std::size_t next = g + 1 < tags.size() ? tags[g + 1] : normalised.size();
+        const std::size_t room = next - tags[g] - 2;
+        Check(group.fields == (room < 6 ? room : 6));
+    }
+    // Limited at the middle of the line: the groups whose tag stands before it, no more.
+    const std::size_t limit = line.size() / 2;
+    std::size_t visited = 0;
+    FrameGroups::ForEach(
+        line,
+        [&](const FrameGroups::Group& group) {
+            Check(visited < groups.size() && SameGroup(group, groups[visited]));
+            Check(group.tag < limit);
+            ++visited;
+            return true;
+        },
+        limit);
+    Check(visited == groups.size() || groups[visited].tag >= limit);
+}
 
 }  // namespace
 
@@ -87,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::u16string_view> lines = TestSupport::PlainLines(text);
     std::int64_t frames = 0;
     for (const std::u16string_view line : lines) {
+        CheckGroups(line);
         const std::u16string normalised = TestSupport::PlainNormalised(line);
         if (normalised.size() < 2 || normalised[0] != u'S' || normalised[1] != u'1')
             continue;
@@ -100,6 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(SameBits(record.Value(3), expected.voltage));
         Check(Module1::FieldReadings(static_cast<int>(frames)) ==
               TestSupport::PlainFieldReadings(line));
+        const Module1::LinePlace place{static_cast<std::size_t>(line.data() - text.data()),
+                                       line.size()};
+        Check(Module1::FrameLines(static_cast<int>(frames)) == place);
     }
     Check(frames == Module1::FramesFound);
     if (!lines.empty())
@@ -119,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string displayedLine = Module1::CurrentLine;
     const StoreValues displayedStore = TestSupport::Snapshot();
     const Module1::ReadingTable displayedReadings = Module1::FieldReadings;
+    Check(Module1::CountFrames(displayed) == displayedFrames);
     Module1::DecodeBeaconText(converted);
     Check(Module1::RecordCount == displayedCount);
     Check(Module1::FramesFound == displayedFrames);

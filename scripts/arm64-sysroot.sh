@@ -15,6 +15,7 @@
 # /var/cache/korvantel-arm64-sysroot as root, ~/.cache/korvantel-arm64-sysroot otherwise).
 # --refresh fetches the package lists again and makes the root anew.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 packages=(
     libc6-dev libstdc++-12-dev
@@ -26,13 +27,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fontconfig-config
 )
 
-if [[ -n "${KORVANTEL_ARM64_CACHE:-}" ]]; then
-    cache=$KORVANTEL_ARM64_CACHE
-elif [[ $(id -u) -eq 0 ]]; then
-    cache=/var/cache/korvantel-arm64-sysroot
-else
-    cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvantel-arm64-sysroot
-fi
+cache=$(cache_folder korvantel-arm64-sysroot KORVANTEL_ARM64_CACHE)
 refresh=
 [[ "${1:-}" == --refresh ]] && refresh=1
 
@@ -62,9 +57,7 @@ if [[ -z "$refresh" && -f "$stamp" && $(cat "$stamp") == "$recipe" ]]; then
     exit 0
 fi
 
-for tool in apt-get dpkg-deb; do
-    command -v "$tool" >/dev/null || { echo "arm64 root: $tool is missing" >&2; exit 1; }
-done
+need apt-get dpkg-deb
 
 # apt's private configuration: this machine's sources (copied now, so whatever mirror or proxy
 # the machine uses is used), arm64 alone, lists, download cache and an empty dpkg status of
@@ -109,12 +102,12 @@ if [[ -n "$refresh" || ! -d "$apt_dir/state/lists" ]] ||
 fi
 echo "arm64 root: downloading ${packages[*]} and their dependencies"
 apt-get "${apt_options[@]}" -q -y --download-only install "${packages[@]}" >"$cache/download.log" ||
-    { tail -n 30 "$cache/download.log" >&2; exit 1; }
+    { tail -n 30 "$cache/download.log" >&2; fail "apt could not download the packages"; }
 
 # The set of packages apt chose, at the versions it chose, unpacked into a fresh root.
 mapfile -t chosen < <(apt-get "${apt_options[@]}" -q -y -s install "${packages[@]}" |
     awk '/^Inst /{ v=$3; gsub(/[()\[\]]/, "", v); print $2 "_" v }')
-((${#chosen[@]})) || { echo "arm64 root: apt chose no packages" >&2; exit 1; }
+((${#chosen[@]})) || fail "apt chose no packages"
 rm -rf "$sysroot" "$stamp" "$cache/control"
 mkdir -p "$sysroot" "$cache/control"
 for name in "${chosen[@]}"; do
@@ -122,7 +115,7 @@ for name in "${chosen[@]}"; do
     version=${name#*_}
     version=${version//:/%3a}
     debs=("$apt_dir"/cache/archives/"${package}"_"${version}"_*.deb)
-    [[ -f "${debs[0]}" ]] || { echo "arm64 root: no download of $name" >&2; exit 1; }
+    [[ -f "${debs[0]}" ]] || fail "no download of $name"
     # Each package's control files (shlibs, symbols) and list of files, for working out the
     # dependencies of the program's arm64 package.
     dpkg-deb -X "${debs[0]}" "$sysroot" >"$cache/control/$package.list"

@@ -1,44 +1,119 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Builds the benchmarks in Release and runs them with repetitions, then prints the median CPU
-# time of decoding each text beside the baseline (a plain scan for the CR LF breaks of the same
-# text, measured in the same run) and their ratio, for the CR LF text and for the same text as a
-# text widget holds it (paragraph separators for line breaks). Extra arguments go to the
-# benchmark program: scripts/bench.sh [--benchmark_filter=REGEX ...]. BENCH_BUILD names the
-# build folder (default build-bench).
+# Builds the benchmarks in Release and runs every one of them, each beside its floor measured in
+# the same run, and prints medians and their ratios to the floor:
+#   decode_bench       decoding a text beside a plain scan for the CR LF breaks of the same
+#                      text, for the CR LF text and as a text widget holds it (CPU time)
+#   chart_bench        a plot of 100 rows beside a repaint alone
+#   marks_bench        the paste box with its marks beside the same box without them
+#   keystroke_bench    the window beside a bare text box, by keystroke and paste
+#   startup_footprint  start-up and peak memory beside bare Qt widgets (prints its own ratios)
+# The widget benchmarks run offscreen, and report wall-clock time.
+#
+#   scripts/bench.sh [--benchmark_filter=REGEX ...]
+#
+# Extra arguments go to every Google Benchmark program. BENCH_BUILD names the build folder
+# (default build-bench); BENCH_PROGRAMS the programs to run (default: all five, in this order);
+# BENCH_REPETITIONS the runs of each benchmark (default 9 for decoding, 5 for the widgets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
 bash scripts/install-deps.sh
 build=${BENCH_BUILD:-build-bench}
 bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANTEL_BUILD_BENCHMARKS=ON \
-    -DKORVANTEL_BUILD_WINDOW=OFF
+    -DBUILD_TESTING=OFF
+make_work
 
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-"$build"/bench/decode_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results" --benchmark_out_format=csv "$@"
-
-echo
-echo "Medians of 9 runs (CPU time); ratio = time / baseline time on the same text"
-awk -F, '
-    /_median"?,/ {
-        name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
-        split(name, part, "/")  # what/kind/size
-        key = part[2] "/" part[3]
-        time[part[1], key] = $4; unit = $5
-        if (!(key in seen)) { seen[key] = 1; order[++n] = key }
-    }
-    END {
-        printf "%-16s %14s %14s %14s %14s %8s %8s %8s\n", "text", "baseline", "split", \
-            "decode", "displayed", "split/b", "decode/b", "displ/b"
+# run PROGRAM REPETITIONS [ARGUMENTS]: the program's medians, as CSV, in $work/PROGRAM.csv
+run() {
+    local program=$1 repetitions=${BENCH_REPETITIONS:-$2} start=$SECONDS
+    shift 2
+    echo
+    echo "== $program: medians of $repetitions runs"
+    "$build/bench/$program" --benchmark_repetitions="$repetitions" \
+        --benchmark_report_aggregates_only=true --benchmark_out="$work/$program.csv" \
+        --benchmark_out_format=csv "$@" >"$work/$program.log" 2>&1 ||
+        { tail -n 20 "$work/$program.log" >&2; fail "$program failed"; }
+}
+# The medians of a run: "NAME TIME UNIT" per benchmark, NAME without Google Benchmark's own
+# suffixes (iterations:N, real_time), TIME the CSV's column $1 (3 wall clock, 4 CPU time).
+medians() {
+    awk -F, -v column="$1" '/_median"?,/ {
+        n = split($1, part, "/"); name = ""
         for (i = 1; i <= n; ++i) {
-            k = order[i]; b = time["LineBreaks", k]
-            if (b == "") continue
-            printf "%-16s %11.0f %s %11.0f %s %11.0f %s %11.0f %s %8.2f %8.2f %8.2f\n", k, \
-                b, unit, time["Split", k], unit, time["Decode", k], unit, \
-                time["DecodeDisplayed", k], unit, time["Split", k] / b, \
-                time["Decode", k] / b, time["DecodeDisplayed", k] / b
+            gsub(/"/, "", part[i]); sub(/_median$/, "", part[i])
+            if (part[i] ~ /^(iterations|repeats|threads):|^(real|manual)_time$/) continue
+            name = name (name == "" ? "" : "/") part[i]
         }
-    }' "$results"
+        print name, $column, $5
+    }' "$2"
+}
+# Each benchmark beside the floor: FLOOR is a benchmark's name, or "/0" for the same benchmark
+# with 0 as its first argument (the bare subject; 1 is ours). Benchmarks without a floor in the
+# run are listed with their medians alone.
+ratios() {
+    local floor=$1
+    awk -v floor="$floor" '
+        { time[$1] = $2; unit = $3; order[++n] = $1 }
+        END {
+            printf "%-40s %14s %14s %8s\n", "benchmark", "floor", "median", "ratio"
+            for (i = 1; i <= n; ++i) {
+                name = order[i]; base = ""
+                if (floor == "/0") {
+                    if (name ~ /\/0(\/|$)/) continue
+                    if (name ~ /\/1(\/|$)/) { base = name; sub(/\/1(\/|$)/, "/0/", base); sub(/\/$/, "", base) }
+                } else if (name != floor) base = floor
+                if (base != "" && (base in time))
+                    printf "%-40s %11.3f %s %11.3f %s %8.2f\n", name, time[base], unit, time[name], unit, time[name] / time[base]
+                else
+                    printf "%-40s %14s %11.3f %s %8s\n", name, "-", time[name], unit, "-"
+            }
+        }'
+}
+
+for program in ${BENCH_PROGRAMS:-decode_bench chart_bench marks_bench keystroke_bench startup_footprint}; do
+    start=$SECONDS
+    case $program in
+        decode_bench)
+            run decode_bench 9 "$@"
+            echo "ratio = time / baseline time on the same text (CPU time)"
+            medians 4 "$work/decode_bench.csv" | awk '
+                {
+                    split($1, part, "/")  # what/kind/size
+                    key = part[2] "/" part[3]
+                    time[part[1], key] = $2; unit = $3
+                    if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+                }
+                END {
+                    printf "%-16s %14s %14s %14s %14s %8s %8s %8s\n", "text", "baseline", "split", \
+                        "decode", "displayed", "split/b", "decode/b", "displ/b"
+                    for (i = 1; i <= n; ++i) {
+                        k = order[i]; b = time["LineBreaks", k]
+                        if (b == "") continue
+                        printf "%-16s %11.0f %s %11.0f %s %11.0f %s %11.0f %s %8.2f %8.2f %8.2f\n", k, \
+                            b, unit, time["Split", k], unit, time["Decode", k], unit, \
+                            time["DecodeDisplayed", k], unit, time["Split", k] / b, \
+                            time["Decode", k] / b, time["DecodeDisplayed", k] / b
+                    }
+                }'
+            ;;
+        chart_bench)
+            run chart_bench 5 "$@"
+            medians 3 "$work/chart_bench.csv" | ratios BM_RepaintOnly
+            ;;
+        marks_bench | keystroke_bench)
+            run "$program" 5 --benchmark_enable_random_interleaving=true "$@"
+            echo "floor: the same benchmark on the bare box (/0); /1 is with marks, or the window"
+            medians 3 "$work/$program.csv" | ratios /0
+            ;;
+        startup_footprint)
+            echo
+            echo "== startup_footprint"
+            "$build/bench/startup_footprint"
+            ;;
+        *) fail "no benchmark program $program" ;;
+    esac
+    took "$program" "$start"
+done

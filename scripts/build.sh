@@ -7,12 +7,5 @@ cd "$(dirname "$0")/.."
 
 folder=${1:-build}
 shift || true
-# With ccache on the machine, builds of any checkout of the project share one cache: paths inside
-# the checkout are hashed relative to it.
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR=$PWD
-fi
-cmake -S . -B "$folder" -G Ninja "${launcher[@]}" "$@" >/dev/null
+cmake -S . -B "$folder" -G Ninja "$@" >/dev/null
 cmake --build "$folder"

@@ -8,27 +8,26 @@
 #   scripts/check-failed-start.sh [EXECUTABLE [EMULATOR...]]
 #
 # EXECUTABLE defaults to build/window/korvantel-decoder; EMULATOR (such as qemu-aarch64 and its
-# options) runs a program built for another processor.
+# options) runs a program built for another processor. The program gets a runtime folder of
+# the check's own and no session bus, whatever the machine has.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
-program=$(realpath "${1:-build/window/korvantel-decoder}")
+the_program "${1:-}"
 shift || true
 emulator=("$@")
-[[ -x "$program" ]] || {
-    echo "check-failed-start: no program at $program" >&2
-    exit 1
-}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
+mkdir -m 700 "$work/runtime"
 failures=0
 
 # expect NAME PLATFORM WORDS: the program started on PLATFORM without a display must end with
 # status 1, print nothing on stdout and one line on stderr holding WORDS.
 expect() {
     local name=$1 platform=$2 words=$3 status=0
-    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM="$platform" \
         timeout 30 "${emulator[@]}" "$program" >"$work/out" 2>"$work/err" || status=$?
     local lines
     lines=$(wc -l <"$work/err")

@@ -6,63 +6,53 @@
 # "CLS", selector arrows, the three option buttons, the clipboard entries of the paste box's and
 # the chart's context menus, File -> Exit, all by keyboard and mouse) and
 # fails if it opened, created, renamed, removed or truncated any file for writing, opened any
-# socket other than a local (AF_UNIX) one, or did not end with status 0 after Exit.
+# socket other than a local (AF_UNIX) one, or did not end with status 0 after Exit. The program
+# runs in a session of the check's own (X server, runtime folder, an empty home) without a
+# session bus, as on a machine without a desktop: it must start none (with dbus-x11 installed,
+# D-Bus would start one through dbus-launch) and leave no process behind.
 #
 #   scripts/check-no-writes.sh [EXECUTABLE]        (default: build/window/korvantel-decoder)
 #
 # CHECK_NO_WRITES_TRACE=FILE keeps a copy of the trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
-program=$(realpath "${1:-build/window/korvantel-decoder}")
-title='^KORVANTEL CW Beacon Telemetry Decoder'  # a pattern: the rest of it has brackets
-for tool in xvfb-run strace xdotool xclip; do
-    command -v "$tool" >/dev/null || {
-        echo "check-no-writes: $tool is missing (scripts/install-deps.sh installs it)" >&2
-        exit 1
-    }
-done
-[[ -x "$program" ]] || {
-    echo "check-no-writes: no program at $program" >&2
-    exit 1
-}
+the_program "${1:-}"
+need strace xdotool xclip
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 {
     printf 'CQ CQ DE QX9ZT\r\n'
     for i in $(seq 1 12); do
         printf 'KORVANTEL S1 %02X %02X %02X\r\n' $((0x60 + 7 * i)) $((0x70 + 9 * i)) $((0xA8 + i))
     done
 } >"$work/sample.txt"
-# A desktop session provides a runtime folder; without one, Qt makes /tmp/runtime-$USER.
-mkdir -m 700 "$work/runtime"
-
-# The session, on its own X server. Every wait is bounded; the whole run is bounded below.
-cat >"$work/session.sh" <<'SESSION'
-set -euo pipefail
-program=$1 title=$2 work=$3
-fail() { echo "session: $*" >&2; exit 1; }
+# The check's own X server and runtime folder, and no session bus: the program must start none.
+# Its home is an empty folder of the check's, where a bus started through dbus-launch would
+# leave its address, and by which the processes it started are found.
+session_start "$work/session" --no-bus
+mkdir "$work/home"
+launcher=without
+command -v dbus-launch >/dev/null && launcher=with
 
 strace -f -qq -o "$work/trace" \
     -e trace=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,mknod,mknodat,socket,connect,bind \
-    env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/output" 2>&1 &
+    env -u QT_QPA_PLATFORM HOME="$work/home" "$program" >"$work/output" 2>&1 &
 traced=$!
-
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
-    fail "the window was not shown"
-timeout 10 xdotool windowfocus --sync "$window" || true
-sleep 0.5
-
-# Where things are: the window's client area starts below the menu bar, whose height is what
-# the window has beyond the client's 473 px; controls stand at their twips / 15.
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
-left=$X
-top=$((Y + HEIGHT - 473))
-click() {  # x y, in client pixels
-    xdotool mousemove --sync $((left + $1)) $((top + $2)) click 1
-    sleep 0.3
+# The processes started for the program (found by its home) that are still running: each is
+# named, then ended. Also when the check fails on the way.
+leftovers() {
+    grep -lzx "HOME=$work/home" /proc/[0-9]*/environ 2>/dev/null | while read -r file; do
+        local pid=${file#/proc/}
+        pid=${pid%/environ}
+        echo "$me: still running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+        echo "$pid"
+        kill "$pid" 2>/dev/null
+    done
 }
+on_exit 'kill "$traced" 2>/dev/null; leftovers >/dev/null'
+in_window "$(await_window 'KORVANTEL CW Beacon Telemetry Decoder' "$traced" 30)"
 
 click 400 60  # into the paste box
 xclip -selection clipboard -i "$work/sample.txt" 2>/dev/null  # serves the paste until the end
@@ -86,12 +76,6 @@ sleep 0.3
 # frames as table", the entry before. Then the chart's menu by a right click, first entry the
 # table again. The clipboard is given another text before each, and what it offers after each
 # is read back: the entries did run.
-popup() {  # the id of a visible window of the program other than the main window, if any
-    for candidate in $(xdotool search --onlyvisible --class korvantel-decoder 2>/dev/null ||
-        true); do
-        [[ "$candidate" != "$window" ]] && echo "$candidate" && return
-    done
-}
 choose() {  # KEYS...: waits for a context menu, then presses the keys in it
     for _ in $(seq 1 50); do
         [[ -n "$(popup)" ]] && break
@@ -123,12 +107,12 @@ xdotool key Menu
 choose Up Up Return
 awaitClipboard text/plain "$work/table.txt" $'^1\t16\t'
 erase
-xdotool mousemove --sync $((left + 400)) $((top + 250)) click 3
+click 400 250 3
 choose Down Return
 awaitClipboard text/html "$work/table.html" '<td>16</td>'
 
 # File -> Exit: the menu opens as a window of its own; Exit is its second and last item.
-xdotool mousemove --sync $((left + 15)) $((Y + (HEIGHT - 473) / 2)) click 1
+xdotool mousemove --sync $((window_left + 15)) $(((window_menu + window_top) / 2)) click 1
 menu=
 for _ in $(seq 1 50); do
     menu=$(popup)
@@ -136,17 +120,17 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [[ -n "$menu" ]] || fail "the File menu did not open"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
+eval "$(xdotool getwindowgeometry --shell "$menu")"  # X Y WIDTH HEIGHT
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4)) click 1
 
+ended=1
+timeout 20 tail --pid="$traced" -f /dev/null || ended=
+[[ -z "$(leftovers)" ]] || fail "processes started by the program are running after Exit"
+[[ -n "$ended" ]] || fail "the program did not end after Exit"
 status=0
-timeout 20 tail --pid="$traced" -f /dev/null || fail "the program did not end after Exit"
 wait "$traced" || status=$?
 [[ $status == 0 ]] || { cat "$work/output" >&2; fail "the program ended with status $status"; }
-SESSION
-
-timeout -k 5 180 xvfb-run -a -s '-screen 0 1024x768x24 -dpi 96' \
-    bash "$work/session.sh" "$program" "$title" "$work"
+[[ ! -e "$work/home/.dbus" ]] || fail "a session bus was started: $(find "$work/home/.dbus")"
 
 # What is not a file the program writes, and so allowed:
 # - /dev/null, opened read-write by libraries as a sink: it holds nothing.
@@ -165,16 +149,17 @@ status=0
 for finding in "files opened for writing:$writes" "files changed:$changes" \
     "sockets other than local ones:$sockets"; do
     if [[ -n "${finding#*:}" ]]; then
-        echo "check-no-writes: ${finding%%:*}" >&2
+        echo "$me: ${finding%%:*}" >&2
         echo "${finding#*:}" | head -n 20 >&2
         status=1
     fi
 done
 opened=$(grep -cE '\b(open|openat|openat2)\(' "$work/trace" || true)
 ((opened > 0)) || {
-    echo "check-no-writes: the trace holds no file opens: was the program traced?" >&2
+    echo "$me: the trace holds no file opens: was the program traced?" >&2
     status=1
 }
-((status == 0)) && echo "check-no-writes: passed ($opened opens traced, none for writing;" \
-    "local sockets only; status 0 after Exit)"
+((status == 0)) && echo "$me: passed ($opened opens traced, none for writing;" \
+    "local sockets only; status 0 after Exit; no session bus given and none started," \
+    "$launcher dbus-launch on this machine)"
 exit "$status"

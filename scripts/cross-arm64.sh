@@ -14,23 +14,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --other-machines
+source scripts/lib.sh
 
+bash scripts/install-deps.sh --other-machines
 folder=build-arm64
 package=korvantel-decoder
-
-fail() {
-    echo "arm64: $*" >&2
-    exit 1
-}
-took() {
-    echo "arm64: $1 took $((SECONDS - $2)) s"
-}
-
-for tool in aarch64-linux-gnu-g++ aarch64-linux-gnu-objdump qemu-aarch64 cmake ninja cpack \
-    dpkg-deb dpkg-shlibdeps apt-get; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+need aarch64-linux-gnu-g++ aarch64-linux-gnu-objdump qemu-aarch64 cmake ninja cpack dpkg-deb \
+    dpkg-shlibdeps apt-get
 [[ -x /usr/lib/qt6/libexec/moc ]] || fail "this machine's Qt tools are missing (qt6-base-dev-tools)"
 
 start=$SECONDS
@@ -50,10 +40,8 @@ target_qt=$(awk '/^Package: qt6-base-dev-tools$/{p=1} p&&/^Version:/{print $2; e
     fail "this machine's Qt tools are $host_qt, the arm64 Qt is $target_qt: they must match"
 
 start=$SECONDS
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" \
-    -DKORVANTEL_ARM64_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+    -DKORVANTEL_ARM64_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Building runs each GoogleTest program once under qemu to list its tests.
 nice -n 5 cmake --build "$folder"
 file_type=$(aarch64-linux-gnu-objdump -f "$folder/window/$package" | sed -n 's/.*file format //p')
@@ -117,8 +105,8 @@ for library in libc6 libstdc++6 libqt6widgets6 libqt6charts6; do
     [[ "$(dpkg-deb -f "$deb" Depends)" == *"$library "* ]] ||
         fail "Depends lacks $library: $(dpkg-deb -f "$deb" Depends)"
 done
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+make_work
+tree=$work/tree
 dpkg-deb -x "$deb" "$tree"
 [[ $(aarch64-linux-gnu-objdump -f "$tree/usr/bin/$package" | sed -n 's/.*file format //p') == \
     elf64-littleaarch64 ]] || fail "the packaged program is not an arm64 program"
@@ -133,4 +121,4 @@ echo "Built $deb"
 echo "  Architecture: $(dpkg-deb -f "$deb" Architecture)"
 echo "  Depends: $(dpkg-deb -f "$deb" Depends)"
 took "package" "$start"
-echo "arm64: passed (cross-built, tested under qemu, packaged)"
+echo "$me: passed (cross-built, tested under qemu, packaged)"

@@ -10,7 +10,7 @@
 #   scripts/install-deps.sh --other-machines   also the cross compilers, qemu, wine and libc++ for
 #                                               the arm64, Windows and libc++ checks
 set -euo pipefail
-source "$(dirname "$0")/as-root.sh"
+source "$(dirname "$0")/lib.sh"
 
 packages=(
     # build
@@ -25,8 +25,9 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fontconfig
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
-    # screenshots and checks of the real program; a platform theme for the dark-scheme picture
-    xvfb xauth x11-apps imagemagick strace xdotool xclip qt6ct
+    # screenshots and checks of the real program (their own X server and session bus); a
+    # platform theme for the dark-scheme picture
+    xvfb xauth x11-apps imagemagick strace xdotool xclip xsel dbus-daemon qt6ct
     # real CW-decoder text for the test samples (scripts/cw-decoder-text.sh)
     ebook2cw sox multimon-ng
     # the fresh-machine check's Debian root

@@ -11,25 +11,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --other-machines
+source scripts/lib.sh
 
+bash scripts/install-deps.sh --other-machines
 folder=build-libcxx
-fail() {
-    echo "libc++ check: $*" >&2
-    exit 1
-}
-for tool in clang++ cmake ninja; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+need clang++ cmake ninja
 echo '#include <version>' | clang++ -stdlib=libc++ -x c++ -fsyntax-only - 2>/dev/null ||
     fail "clang++ cannot use libc++ (Debian packages: libc++-dev, libc++abi-dev)"
 
 start=$SECONDS
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
-    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$folder" --target decoding window
-echo "libc++ check: $(clang++ --version | head -n 1) with libc++ $(
+echo "$me: $(clang++ --version | head -n 1) with libc++ $(
     echo _LIBCPP_VERSION | clang++ -stdlib=libc++ -include version -E -P -x c++ - | tail -n 1)"
-echo "libc++ check: passed (compiled in $((SECONDS - start)) s)"
+took "compiling" "$start"
+echo "$me: passed"

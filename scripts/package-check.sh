@@ -14,17 +14,12 @@
 # throwaway Debian root, where installing and removing touch nothing of this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/as-root.sh
+source scripts/lib.sh
 
 folder=build-package
 package=korvantel-decoder
 app_id=io.github.korvantel_decoder.KorvantelDecoder
 title='KORVANTEL CW Beacon Telemetry Decoder  [QX9ZT]'
-
-fail() {
-    echo "package check: $*" >&2
-    exit 1
-}
 
 install=1
 case "${1:-}" in
@@ -74,15 +69,10 @@ for path in \
 done
 
 # The shipped desktop entry and metainfo, alone and as an installed tree.
-tree=$(mktemp -d)
+make_work
+tree=$work/tree
 installed_by_us=
-cleanup() {
-    rm -rf "$tree"
-    if [[ -n "$installed_by_us" ]]; then
-        as_root "apt-get remove -y -q $package" >/dev/null || true
-    fi
-}
-trap cleanup EXIT
+on_exit '[[ -z "$installed_by_us" ]] || as_root "apt-get remove -y -q $package" >/dev/null'
 dpkg-deb -x "$deb" "$tree"
 desktop-file-validate "$tree/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$tree/usr/share/metainfo/$app_id.metainfo.xml"
@@ -114,33 +104,13 @@ as_root "apt-get install -y -qq --no-install-recommends $(printf %q "$deb")" >/d
 [[ $(dpkg-query -W -f='${Version}' "$package") == "$version" ]] || fail "installed version"
 [[ -x /usr/bin/korvantel-decoder ]] || fail "no /usr/bin/korvantel-decoder after install"
 
-# Under Xvfb, without a window manager: the window is shown once a top-level window with the
-# program's title is viewable. Bounded: 20 s for the window, then the program is ended.
-shown=$(env -u QT_QPA_PLATFORM timeout -k 5 60 xvfb-run -a -s '-screen 0 1280x1024x24' \
-    bash -c '
-        title=$1
-        /usr/bin/korvantel-decoder >/dev/null 2>&1 &
-        pid=$!
-        result="not shown"
-        for ((i = 0; i < 200; i++)); do
-            if ! kill -0 "$pid" 2>/dev/null; then
-                result="exited before its window was shown"
-                break
-            fi
-            window=$(xwininfo -root -tree 2>/dev/null |
-                grep -F "\"$title\":" | awk "{print \$1}" | head -n 1 || true)
-            if [[ -n "$window" ]] &&
-                xwininfo -id "$window" 2>/dev/null | grep -q "Map State: IsViewable"; then
-                result=shown
-                break
-            fi
-            sleep 0.1
-        done
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        echo "$result"
-    ' _ "$title") || true
-[[ "$shown" == shown ]] || fail "the installed program's window: ${shown:-no answer from Xvfb}"
+# In a session of the check's own (X server, session bus, runtime folder), without a window
+# manager: the window is shown once a top-level window with the program's title is viewable.
+session_start "$work/session"
+/usr/bin/korvantel-decoder >/dev/null 2>&1 &
+program=$!
+on_exit 'kill "$program" 2>/dev/null'
+await_window "$title" "$program" 20 >/dev/null
 echo "The installed program showed its window \"$title\""
 
 as_root "apt-get remove -y -q $package" >/dev/null

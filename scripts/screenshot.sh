@@ -11,9 +11,13 @@
 #                        the qt6ct platform theme with its "darker" colours (the program itself
 #                        has no settings; the scheme lives in a throw-away config folder)
 #
+# The window runs in a session of the script's own: X server (1024x768, 96 dpi), session bus
+# and runtime folder.
+#
 #   scripts/screenshot.sh [FOLDER [BUILD-FOLDER]]   (defaults: docs, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
 folder=$(realpath -m "${1:-docs}")
 build=${2:-build}
@@ -21,8 +25,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh "$build"
 mkdir -p "$folder"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 {
     printf 'CQ CQ DE QX9ZT\r\n'
     for i in $(seq 1 12); do
@@ -45,32 +48,29 @@ custom_palette=true
 style=Fusion
 CONF
 
-# shoot SAMPLE OUTPUT [VARIABLE=VALUE ...]: the window after a paste of SAMPLE (and the keys in
-# AFTER_PASTE, if given among the variables).
+# shoot SAMPLE OUTPUT [KEYS [VARIABLE=VALUE ...]]: the window after a paste of SAMPLE with
+# Ctrl+V, then the KEYS, if any, the program started with the variables given.
 shoot() {
-    local sample=$1 output=$2
+    local sample=$1 output=$2 keys=${3:-} program
     shift 2
-    xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
-        env "$@" bash -s "$sample" "$output" "$build" <<'SCRIPT'
-set -euo pipefail
-sample=$1 output=$2 build=$3
-"$build/window/korvantel-decoder" &
-program=$!
-trap 'kill "$program" 2>/dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --name 'KORVANTEL CW Beacon Telemetry Decoder' | head -n 1)
-xdotool windowfocus --sync "$window"
-xclip -selection clipboard -i "$sample"
-xdotool key --window "$window" --clearmodifiers ctrl+v
-[[ -z ${AFTER_PASTE:-} ]] || xdotool key --window "$window" --clearmodifiers "$AFTER_PASTE"
-sleep 1
-import -window "$window" "$output"
-SCRIPT
+    shift || true
+    env "$@" "$build/window/korvantel-decoder" >/dev/null 2>&1 &
+    program=$!
+    in_window "$(await_window 'KORVANTEL CW Beacon Telemetry Decoder' "$program" 20)"
+    xclip -selection clipboard -i "$sample" 2>/dev/null
+    xdotool key --window "$window" --clearmodifiers ctrl+v
+    [[ -z "$keys" ]] || xdotool key --window "$window" --clearmodifiers "$keys"
+    sleep 1
+    import -window "$window" "$output"
+    kill "$program"
+    wait "$program" || true
 }
 
+session_start "$work/session"
 shoot "$work/sample" "$folder/screenshot.png"
-shoot "$work/marks" "$work/marks.png" AFTER_PASTE=ctrl+Home
+shoot "$work/marks" "$work/marks.png" ctrl+Home
 # The menu bar and the paste box: the top 155 pixels of the window, twice as large.
 convert "$work/marks.png" -crop 776x155+0+0 +repage -scale 200% "$folder/screenshot-marks.png"
-shoot "$work/sample" "$folder/screenshot-dark.png" \
+shoot "$work/sample" "$folder/screenshot-dark.png" "" \
     QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config"
 echo "Saved $folder/screenshot.png, screenshot-marks.png and screenshot-dark.png"

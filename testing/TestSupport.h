@@ -16,20 +16,14 @@
 
 #include "BeaconLine.h"
 #include "FieldReadings.h"
+#include "HexToInt.h"
 #include "RecordStore.h"
 
 namespace TestSupport {
 
 // Puts the record store back as the program starts: every value 0, no frames, no last line.
 inline void ResetStore() {
-    for (int slot = 1; slot <= Module1::RecordSlots; ++slot) {
-        for (int q = 1; q <= Module1::QuantityCount; ++q)
-            Module1::Records(slot).Value(q) = 0.0;
-    }
-    Module1::RecordCount = 0;
-    Module1::FramesFound = 0;
-    Module1::CurrentLine.clear();
-    Module1::FieldReadings = {};
+    Module1::ResetStore();
 }
 
 // Every value in the store: [slot - 1][quantity - 1].
@@ -100,7 +94,7 @@ inline std::u16string PlainNormalised(std::u16string_view line) {
 
 // How each field of a frame line reads, the slow way: the line normalised one rule after the
 // other while each unit keeps its place in the line as received, then each field's units taken
-// from it and checked for hexadecimal digits one by one.
+// from it, checked for hexadecimal digits one by one and read with the hex reader.
 inline Module1::FrameReading PlainFieldReadings(std::u16string_view line) {
     struct Unit {
         char16_t c;
@@ -138,6 +132,10 @@ inline Module1::FrameReading PlainFieldReadings(std::u16string_view line) {
             digits = digits && hex(normalised[k].c);
         }
         field.readsWhole = field.length == 2 && digits;
+        std::u16string normalisedField;
+        for (std::size_t k = first; k < first + 2 && k < normalised.size(); ++k)
+            normalisedField.push_back(normalised[k].c);
+        field.byte = Module1::HexToInt(normalisedField);
     }
     return reading;
 }

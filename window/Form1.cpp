@@ -15,28 +15,29 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <iterator>
 
 #include "BeaconDecoder.h"
+#include "FieldReadings.h"
 #include "FocusStyle.h"
 #include "PasteBox.h"
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
+#include "actions/CopyActions.h"
+#include "actions/RepairActions.h"
 #include "browser/ReadoutBox.h"
 #include "browser/RecordSelector.h"
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
 #include "chart/TelemetryChartView.h"
-#include "export/CopyActions.h"
 #include "listening/Listening.h"
-#include "marks/FrameCounts.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
-#include "repair/RepairActions.h"
 
 namespace {
 
@@ -138,10 +139,10 @@ void Form1::CreateControls() {
     MSChart1->setToolTip(QStringLiteral("graphical value"));
     MSChart1->setAccessibleName(QStringLiteral("Chart of the plotted quantity"));
     MSChart1->setFocusPolicy(Qt::NoFocus);  // nothing on it answers keys
-    // The frames as a table and the chart as a picture, out through the clipboard.
+    // The paste box's context menu: repairs of a garbled copy, then the frames as a table and
+    // the chart as a picture, out through the clipboard (also from the chart's menu).
+    new RepairActions(Text8, this);
     copyActions_ = new CopyActions(Text8, MSChart1, this);
-    // Repairs of a garbled copy, in the paste box's context menu.
-    new RepairActions(Text8, copyActions_, this);
 
     auto option = [client](const char* name, QStringView caption, QRect place) {
         auto* button = Named(new QRadioButton(caption.toString(), client), name);
@@ -193,7 +194,9 @@ void Form1::CreateControls() {
 
     connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::Text8_Change);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
+    // A move by hand (mouse or keys) also brings the frame's line into view.
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int position) { ShowPosition(position, true); });
     // Every click plots, also one on the button already selected.
     connect(OptionGroup, &QButtonGroup::idClicked, this, &Form1::Option_Click);
     connect(MSChart1, &TelemetryChartView::PointClicked, this, &Form1::MSChart1_PointClicked);
@@ -239,7 +242,13 @@ void Form1::Text8_Change() {
 }
 
 void Form1::RunAfterDecodeSteps() {
-    RefreshRecordBrowser();
+    // The record browser: the selector enabled and fitted to the frames found (quietly: its
+    // position is shown below, once, whether or not the fit moved it).
+    HScroll1->setEnabled(true);
+    {
+        const QSignalBlocker quiet(HScroll1);
+        HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
+    }
     // RSSI whichever button is selected; the selection stays as it is. While lines arrive from
     // a recording or the receiver, the selected quantity: the operator's choice would otherwise
     // be thrown away at every line.
@@ -250,21 +259,27 @@ void Form1::RunAfterDecodeSteps() {
     // A text without frames leaves the last plot, of an earlier text: it is drawn subdued.
     MSChart1->SetEarlierText(Module1::RecordCount == 0);
     copyActions_->AfterDecode();
-    // The highlight follows the frame at the selector's position; the box does not scroll
-    // away from where the operator types.
-    ShowFrameLine(HScroll1->value(), false);
+    // The box does not scroll away from where the operator types.
+    ShowPosition(HScroll1->value(), false);
+}
+
+void Form1::ShowPosition(int position, bool reveal) {
+    Text4->setText(QStringLiteral("#%1 / %2").arg(position).arg(Module1::RecordCount));
+    if (position > 0)
+        Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(position));
+    MSChart1->SetMarkedRow(position);
+    ShowFrameLine(position, reveal);
 }
 
 void Form1::ShowFrameLine(int frame, bool reveal) {
-    const FrameCounts::Line line = frame >= 1 && frame <= Module1::RecordCount
-                                       ? FrameCounts::Of(*Text8->document()).LineOfFrame(frame)
-                                       : FrameCounts::Line{};
-    if (!line.block.isValid()) {
+    if (frame < 1 || frame > Module1::RecordCount) {
         marks_->SetHighlightedLine(0, 0);
         return;
     }
-    const int start = line.block.position() + line.offset;
-    marks_->SetHighlightedLine(start, line.length);
+    // Where the decoder found the frame's line: the store comes from this box's whole text.
+    const Module1::LinePlace& line = Module1::FrameLines(frame);
+    const auto start = static_cast<int>(line.start);
+    marks_->SetHighlightedLine(start, static_cast<int>(line.length));
     if (reveal)
         Text8->Reveal(start);
 }
@@ -346,29 +361,4 @@ Module1::Readouts Form1::ReadoutBoxes() const {
 
 Module1::ChartControls Form1::ChartParts() const {
     return {*MSChart1, *Frame1, *OptionGroup, *HScroll1};
-}
-
-QString Form1::PositionText() const {
-    return QStringLiteral("#%1 / %2").arg(HScroll1->value()).arg(Module1::RecordCount);
-}
-
-void Form1::HScroll1_Change() {
-    Text4->setText(PositionText());
-    const int position = HScroll1->value();
-    if (position > 0)
-        Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(position));
-    MSChart1->SetMarkedRow(position);
-    // A move by hand (mouse or keys) also brings the frame's line into view; the refresh's own
-    // move leaves that to the end of the after-decode steps.
-    if (!refreshing_)
-        ShowFrameLine(position, true);
-}
-
-void Form1::RefreshRecordBrowser() {
-    HScroll1->setEnabled(true);
-    Text4->setText(PositionText());
-    refreshing_ = true;
-    HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
-    refreshing_ = false;
-    Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(HScroll1->value()));
 }

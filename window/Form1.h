@@ -68,20 +68,19 @@ class Form1 : public QMainWindow {
     void Command1_Click();
     void MenuFileExit_Click();
     void MenuFileOpen_Click();
-    void HScroll1_Change();
     void Option_Click(int quantity);
     // A click on a point of the chart: the operator chooses that frame, as with the selector.
     void MSChart1_PointClicked(int row);
 
-    // Highlights the line of frame n in the paste box (no highlight where the text holds no
-    // such frame) and, with `reveal`, scrolls the box to it. Neither the selector nor the text
-    // changes.
-    void ShowFrameLine(int frame, bool reveal);
+    // Shows the frame at a position of the record selector (its position now) everywhere: the
+    // position text, the readouts, the chart's mark and the frame's line highlighted in the
+    // paste box, which `reveal` also scrolls into view. Each after-decode refresh and each move
+    // of the selector shows it once. The selector and the text do not change.
+    void ShowPosition(int position, bool reveal);
 
-    // The record browser after a decode: enable the selector, show the position, fit the
-    // selector's range to the frames found and show the record at its position.
-    void RefreshRecordBrowser();
-    QString PositionText() const;
+    // Highlights the line of frame n in the paste box (no highlight where the store holds no
+    // such frame) and, with `reveal`, scrolls the box to it.
+    void ShowFrameLine(int frame, bool reveal);
 
     // What ShowRecord and PlotSeries touch.
     Module1::Readouts ReadoutBoxes() const;
@@ -96,5 +95,4 @@ class Form1 : public QMainWindow {
     CopyActions* copyActions_ = nullptr;  // the clipboard entries of the context menus
     PasteBoxMarks* marks_ = nullptr;      // the paste box's marks and frame line highlight
     Listening* listening_ = nullptr;      // opened files and the live receiver
-    bool refreshing_ = false;             // the after-decode refresh moves the selector
 };

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PasteBox.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -89,6 +92,29 @@ void PasteBox::insertFromMimeData(const QMimeData* source) {
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+void PasteBox::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse's menu is about the text under it, the keyboard's about the text cursor.
+    const QPoint at = event->globalPos();
+    const int position = event->reason() == QContextMenuEvent::Mouse
+                             ? cursorForPosition(viewport()->mapFromGlobal(at)).position()
+                             : textCursor().position();
+    QMenu* menu = createStandardContextMenu();
+    emit MenuOpening(menu, position);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+void PasteBox::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the context menu where the platform does not make it do so itself.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menu);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void PasteBox::dragEnterEvent(QDragEnterEvent* event) {

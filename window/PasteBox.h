@@ -4,9 +4,14 @@
 // box on Tab and refuses data dropped onto it. Text comes in by typing or pasting only: a paste
 // takes the clipboard's text (or the text of its HTML), and an empty or absent clipboard, or one
 // holding only an image, leaves the box as it is.
+//
+// It owns its context menu, opened by a right click, Shift+F10 or the context-menu key: the
+// box's standard entries, then those that others add when it opens (MenuOpening).
 #pragma once
 
 #include <QPlainTextEdit>
+
+class QMenu;
 
 class PasteBox : public QPlainTextEdit {
     Q_OBJECT
@@ -33,9 +38,17 @@ class PasteBox : public QPlainTextEdit {
     // The same for text from elsewhere (a file): U+FDD0 and U+FDD1 each replaced by U+FFFD.
     static void KeepReservedOut(QString& text);
 
+  signals:
+    // The context menu is about to open, holding the box's standard entries; each receiver may
+    // add entries, in the order they were connected. `position` is the document position the
+    // menu is about: under the mouse, or the text cursor's when the keyboard opened the menu.
+    void MenuOpening(QMenu* menu, int position);
+
   protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

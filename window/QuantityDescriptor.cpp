@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuantityDescriptor.h"
 
-#include "browser/NumberText.h"
+#include "NumberText.h"
 
 // DescriptorOf finds a row by its place.
 static_assert([] {

@@ -3,6 +3,7 @@
 // Starts the program: the main window, shown until File -> Exit or its close button, with the
 // files named on the command line opened in it.
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +38,24 @@ void DuringStart(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::_Exit(EXIT_FAILURE);
 }
 
+// A desktop session has a session bus: named in DBUS_SESSION_BUS_ADDRESS, or the user's bus at
+// $XDG_RUNTIME_DIR/bus, where D-Bus looks when the variable is unset. Without either, D-Bus would
+// start a bus of its own through dbus-launch (where installed): a daemon that writes under the
+// home folder and outlives the program. An address of a kind D-Bus does not know ("disabled:")
+// makes it give up instead, and the program runs without a bus.
+void StartNoSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    StartNoSessionBus();
     const QtMessageHandler standard = qInstallMessageHandler(DuringStart);
     QApplication application(argc, argv);
     qInstallMessageHandler(standard);

@@ -32,7 +32,7 @@ class ConvertsBytes : public ::testing::TestWithParam<ByteCase> {};
 
 TEST_P(ConvertsBytes, ExactlyInTheFixedOrderOfOperations) {
     const ByteCase& c = GetParam();
-    Module1::RecordCount = 0;
+    Module1::ResetStore();
     DecodeBeaconText(FrameLine(c.byte, c.byte, c.byte));
     ASSERT_EQ(RecordCount, 1);
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // What the decoder records beside the store: for each stored frame, which fields read whole
-// (exactly two hexadecimal digits) and their characters as received. The values are the hex
-// reader's either way.
+// (exactly two hexadecimal digits), their characters as received and the byte read from them,
+// and where the frame's line stands. The values are the hex reader's either way.
 #include <string>
 #include <string_view>
 
@@ -57,6 +57,8 @@ TEST_P(RecordsFields, OfEachStoredFrame) {
         EXPECT_EQ(Printable(Described(FieldReadings(2).Field(1))), Printable(c.rssi));
         EXPECT_EQ(Printable(Described(FieldReadings(2).Field(2))), Printable(c.current));
         EXPECT_EQ(Printable(Described(FieldReadings(2).Field(3))), Printable(c.voltage));
+        // The byte a reading carries is the one the stored value was made from.
+        EXPECT_EQ(Module1::Records(2).Value(1), FieldReadings(2).Field(1).byte);
         for (int q = 1; q <= 3; ++q)
             EXPECT_TRUE(FieldReadings(1).Field(q).readsWhole);
     }
@@ -103,6 +105,32 @@ TEST_F(FieldsBesideTheStore, StayWithTheirSlots) {
     Module1::DecodeBeaconText(u"no frames");
     EXPECT_EQ(Module1::RecordCount, 0);
     EXPECT_FALSE(FieldReadings(1).Field(1).readsWhole);
+}
+
+// Where each stored frame's line stands in the text decoded, counted as the text holds its
+// breaks; CountFrames finds as many frames; one reset clears the store and all beside it.
+TEST_F(FieldsBesideTheStore, LinePlacesAndOneReset) {
+    using Module1::FrameLines;
+    using Module1::LinePlace;
+    Module1::DecodeBeaconText(u"CQ\r\nKORVANTEL S1 01 02 03\r\nS1 04");
+    ASSERT_EQ(Module1::RecordCount, 2);
+    EXPECT_EQ(FrameLines(1), (LinePlace{4, 21}));
+    EXPECT_EQ(FrameLines(2), (LinePlace{27, 5}));
+
+    const std::u16string_view displayed = u"CQ\u2029KORVANTEL S1 01 02 03\u2028S1 04";
+    EXPECT_EQ(Module1::CountFrames(displayed), 2);
+    EXPECT_EQ(Module1::CountFrames(u""), 0);
+    Module1::DecodeDisplayedText(displayed);
+    EXPECT_EQ(FrameLines(1), (LinePlace{3, 21}));
+    EXPECT_EQ(FrameLines(2), (LinePlace{25, 5}));
+
+    Module1::ResetStore();
+    EXPECT_EQ(Module1::RecordCount, 0);
+    EXPECT_EQ(Module1::FramesFound, 0);
+    EXPECT_TRUE(Module1::CurrentLine.empty());
+    EXPECT_EQ(Module1::Records(2).Value(1), 0.0);
+    EXPECT_EQ(FieldReadings(2), Module1::FrameReading{});
+    EXPECT_EQ(FrameLines(2), LinePlace{});
 }
 
 // Slots no decode reached flag nothing.

@@ -10,8 +10,8 @@
 
 #include "FieldNote.h"
 #include "FieldReadings.h"
+#include "NumberText.h"
 #include "RecordStore.h"
-#include "browser/NumberText.h"
 #include "chart/TelemetryChartView.h"
 
 namespace Module1 {

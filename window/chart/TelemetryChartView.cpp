@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NumberText.h"
 #include "QuantityDescriptor.h"
-#include "browser/NumberText.h"
 #include "chart/AxisScale.h"
 
 namespace {

@@ -4,9 +4,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "BeaconLine.h"
+#include "BeaconDecoder.h"
 #include "Utf16View.h"
-#include "marks/BlockLines.h"
 
 FrameCounts& FrameCounts::Of(const QTextDocument& document) {
     if (auto* counts = document.findChild<FrameCounts*>(QString(), Qt::FindDirectChildrenOnly))
@@ -48,15 +47,6 @@ void FrameCounts::Changed(int position, int removed, int added) {
     counts_.insert(counts_.begin() + first, static_cast<std::size_t>(newSpan), -1);
 }
 
-int FrameCounts::CountAt(int blockNumber) {
-    if (counts_.size() != static_cast<std::size_t>(document_->blockCount()))
-        counts_.assign(static_cast<std::size_t>(document_->blockCount()), -1);
-    int& count = counts_[static_cast<std::size_t>(blockNumber)];
-    if (count < 0)
-        count = BlockLines::FramesIn(document_->findBlockByNumber(blockNumber));
-    return count;
-}
-
 std::int64_t FrameCounts::FramesBefore(const QTextBlock& block) {
     const int number = block.blockNumber();
     if (counts_.size() != static_cast<std::size_t>(document_->blockCount()))
@@ -69,36 +59,12 @@ std::int64_t FrameCounts::FramesBefore(const QTextBlock& block) {
         if (count < 0) {
             if (walkNumber != b)
                 walk = document_->findBlockByNumber(b);
-            count = BlockLines::FramesIn(walk);
+            // A block's frames fit an int: a block holds fewer characters than that.
+            count = static_cast<int>(Module1::CountFrames(Utf16View(walk.text())));
             walk = walk.next();
             walkNumber = b + 1;
         }
         frames += count;
     }
     return frames;
-}
-
-FrameCounts::Line FrameCounts::LineOfFrame(std::int64_t n) {
-    if (n < 1)
-        return {};
-    const int blocks = document_->blockCount();
-    std::int64_t before = 0;
-    for (int b = 0; b < blocks; ++b) {
-        const int count = CountAt(b);
-        if (before + count < n) {
-            before += count;
-            continue;
-        }
-        const QTextBlock block = document_->findBlockByNumber(b);
-        const QString text = block.text();
-        Line found;
-        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
-            if (found.block.isValid() || !Module1::ReadLineHead(line).IsFrame())
-                return;
-            if (++before == n)
-                found = {block, static_cast<int>(offset), static_cast<int>(line.size())};
-        });
-        return found;
-    }
-    return {};
 }

@@ -9,16 +9,14 @@
 #include <QToolTip>
 #include <cstdint>
 
-#include "BeaconDecoder.h"
 #include "BeaconLine.h"
 #include "FieldNote.h"
 #include "FieldReadings.h"
+#include "FrameGroups.h"
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
-#include "marks/BlockLines.h"
 #include "marks/FrameCounts.h"
-#include "marks/FrameGroups.h"
 
 QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, bool lineIsFrame) {
     // The group under the position; on a line that is no frame, anywhere off a group, its
@@ -69,33 +67,29 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     if (!block.isValid())
         return {};
     const QString blockText = block.text();
-    const std::u16string_view text = Utf16View(blockText);
-    QString nearMissTip;
 
     // The line of the block that holds the position, and the frames on lines before it.
     const auto inBlock = static_cast<std::size_t>(position - block.position());
     std::int64_t framesBefore = 0;
-    Module1::LineHead head;
-    std::u16string_view headLine;
     bool found = false;
-    BlockLines::ForEach(text, [&](std::u16string_view line, std::size_t offset) {
-        if (found)
-            return;
-        const Module1::LineHead lineHead = Module1::ReadLineHead(line);
-        if (inBlock <= offset + line.size()) {
-            head = lineHead;
-            headLine = line;
-            found = true;
-            const QString nearMiss = NearMissText(line, inBlock - offset, head.IsFrame());
-            if (!nearMiss.isEmpty())
-                nearMissTip = nearMiss;
-        } else if (lineHead.IsFrame()) {
-            ++framesBefore;
-        }
-    });
+    bool isFrame = false;
+    QString nearMissTip;
+    Module1::ForEachDisplayedLine(Utf16View(blockText),
+                                  [&](std::u16string_view line, std::size_t offset) {
+                                      if (found)
+                                          return;
+                                      const bool frame = Module1::ReadLineHead(line).IsFrame();
+                                      if (inBlock <= offset + line.size()) {
+                                          found = true;
+                                          isFrame = frame;
+                                          nearMissTip = NearMissText(line, inBlock - offset, frame);
+                                      } else if (frame) {
+                                          ++framesBefore;
+                                      }
+                                  });
     if (!nearMissTip.isEmpty())
         return nearMissTip;
-    if (!head.IsFrame())
+    if (!isFrame)
         return {};
 
     framesBefore += FrameCounts::Of(document).FramesBefore(block);
@@ -106,8 +100,10 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
             .arg(Module1::RecordSlots);
     }
 
-    Module1::BeaconRecord record;
-    Module1::StoreFrame(head, record);
+    // The frame as the decoder stored it.
+    const auto slot = static_cast<int>(frame);
+    const Module1::BeaconRecord& record = Module1::Records(slot);
+    const Module1::FrameReading& reading = Module1::FieldReadings(slot);
     // "#7: RSSI 138, -39.22 mA, 14.12 V": RSSI, a plain count, is named; the others show a unit.
     QStringList values;
     for (const QuantityDescriptor& quantity : Quantities) {
@@ -118,7 +114,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     // A line for each field that did not read whole: "Battery voltage field "BZ" unreadable, read
     // as 11".
     for (const QuantityDescriptor& quantity : Quantities) {
-        const QString note = FieldNote::Of(Module1::ReadField(head, headLine, quantity.quantity));
+        const QString note = FieldNote::Of(reading.Field(quantity.quantity));
         if (!note.isEmpty())
             tip += u'\n' + quantity.name.toString() + u' ' + note;
     }

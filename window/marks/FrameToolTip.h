@@ -8,7 +8,9 @@
 // the line's frame) says why: `not counted: a frame line starts with S1; this one starts with
 // "XORVANTEL"`. Other lines show no tooltip.
 //
-// Frames are counted from the start of the whole text, as the decoder counts them.
+// Frames are counted from the start of the whole text, as the decoder counts them; a stored
+// frame's values and field readings are read from the store, which holds the latest decode of
+// this text (the window decodes on every change).
 #pragma once
 
 #include <QObject>

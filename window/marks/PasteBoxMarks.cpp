@@ -7,9 +7,8 @@
 #include <QTextDocument>
 
 #include "BeaconLine.h"
+#include "FrameGroups.h"
 #include "Utf16View.h"
-#include "marks/BlockLines.h"
-#include "marks/FrameGroups.h"
 
 namespace {
 
@@ -136,7 +135,8 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, i
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
-        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
+        Module1::ForEachDisplayedLine(Utf16View(text), [&](std::u16string_view line,
+                                                           std::size_t offset) {
             const LineMarks marks = MarksOf(line);
             const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
             const auto select = [&](std::size_t from, std::size_t to,

@@ -8,7 +8,8 @@
 // points at, may be highlighted with a quiet background across the box's width.
 //
 // A line is what the decoder reads as one: a text block, or a piece of one between U+2028 line
-// separators. The marks come from Module1::ReadLineHead, the decoder's own classifier, and sit on
+// separators (Module1::ForEachDisplayedLine). The marks come from Module1::ReadLineHead and
+// FrameGroups, the decoder's own classifier and near-miss groups, and sit on
 // the characters as received, so "KORVANTEL" and spaces between a field's characters are skipped.
 //
 // Only the lines in view are marked, as the box's extra selections, renewed whenever the text

@@ -6,19 +6,27 @@
 #include <QAccessible>
 #include <QLocale>
 #include <QTest>
+#include <string>
 
+#include "BeaconLine.h"
 #include "FieldReadings.h"
+#include "HexToInt.h"
 #include "RecordStore.h"
 #include "browser/ReadoutBox.h"
 #include "browser/ShowRecord.h"
 
 namespace {
 
+// A field as received, with the byte the hex reader takes from it upper-cased.
 Module1::FieldReading Field(const char16_t* received, bool readsWhole) {
     Module1::FieldReading field;
-    for (; *received != u'\0'; ++received)
+    std::u16string upper;
+    for (; *received != u'\0'; ++received) {
         field.received[field.length++] = *received;
+        upper.push_back(Module1::UpperCase(*received));
+    }
     field.readsWhole = readsWhole;
+    field.byte = Module1::HexToInt(upper);
     return field;
 }
 

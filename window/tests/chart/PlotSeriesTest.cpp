@@ -52,8 +52,7 @@ class PlotSeriesTest : public QObject {
         options_.reset();
         frame_.reset();
         selector_.reset();
-        Module1::RecordCount = 0;
-        Module1::FieldReadings(2) = {};
+        Module1::ResetStore();
     }
 
     void noFramesChangeNothing() {
@@ -98,6 +97,7 @@ class PlotSeriesTest : public QObject {
         garbled.received = {u'B', u'Z'};
         garbled.length = 2;
         garbled.readsWhole = false;
+        garbled.byte = 11;
         Module1::FieldReadings(2).Field(Module1::QuantityVoltage) = garbled;
         chart_->resize(600, 300);
         frame_->resize(620, 320);

@@ -17,8 +17,8 @@
 #include <memory>
 #include <utility>
 
+#include "NumberText.h"
 #include "Pixels.h"
-#include "browser/NumberText.h"
 #include "chart/TelemetryChartView.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "marks/FrameGroups.h"
+#include "FrameGroups.h"
+#include "actions/RepairActions.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
-#include "repair/RepairActions.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The frame tooltip of the paste box: a frame line's slot and values, with and without the
-// marks, and shown on screen on frame lines only.
+// marks, and shown on screen on frame lines only. The boxes decode their text on every change,
+// as the window's does.
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -10,6 +11,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "BeaconDecoder.h"
+#include "Utf16View.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
 
@@ -26,6 +29,13 @@ QString FramesText(int frames) {
         text += QStringLiteral("KORVANTEL S1 %1 7F B4").arg(n, 2, 16, QChar(u'0')) + separator;
     }
     return text;
+}
+
+// Decodes the box's text on every change, as the window does: the tooltip reads the store.
+void DecodeOnChange(QPlainTextEdit& box) {
+    QObject::connect(&box, &QPlainTextEdit::textChanged, &box, [&box] {
+        Module1::DecodeDisplayedText(Utf16View(box.document()->toRawText()));
+    });
 }
 
 int PositionOf(const QTextDocument& document, const QString& line) {
@@ -49,6 +59,7 @@ class FrameToolTipTest : public QObject {
     void namesTheSlotAndTheValues() {
         QFETCH(bool, withMarks);
         QPlainTextEdit box;
+        DecodeOnChange(box);
         if (withMarks)
             new PasteBoxMarks(&box);
         box.setPlainText(FramesText(140));
@@ -119,12 +130,14 @@ class FrameToolTipTest : public QObject {
         QFETCH(QString, line);
         QFETCH(QString, tip);
         QTextDocument document(line);
+        Module1::DecodeDisplayedText(Utf16View(document.toRawText()));
         QCOMPARE(FrameToolTip::TextAt(document, 0), tip);
     }
 
     void showsOnFrameLinesOnly() {
         QPlainTextEdit box;
         box.resize(400, 300);
+        DecodeOnChange(box);
         new PasteBoxMarks(&box);
         FrameToolTip::Install(&box);
         box.setPlainText(QStringLiteral("CQ CQ DE DL1ABC\nKORVANTEL S1 8A 7F B4 12\nS1"));

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "BeaconDecoder.h"
 #include "Utf16View.h"
-#include "marks/BlockLines.h"
 #include "marks/PasteBoxMarks.h"
 
 namespace {
@@ -247,7 +247,7 @@ class PasteBoxMarksTest : public QObject {
                      c.shown.isEmpty() ? AsShown(c.mask) : c.shown);
             start += size + 1;
         }
-        QCOMPARE(BlockLines::FramesIn(box.document()->firstBlock()), 3);
+        QCOMPARE(Module1::CountFrames(Utf16View(box.document()->firstBlock().text())), 3);
     }
 
     // Only the lines in view carry marks; scrolling marks the lines that come into view.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Two repairs of a garbled copy, in the paste box's context menu after its other entries:
+// Two repairs of a garbled copy, in the paste box's context menu after its standard entries:
 //   - "Put each frame on its own line" breaks the line before every frame group that does not
-//     begin its line (FrameGroups.h: an "S1" tag with its fields, with the beacon word just
-//     before it when there is one): within the selection when there is one, else in the whole
+//     begin its line (decoding/FrameGroups.h: an "S1" tag with its fields, with the beacon word
+//     just before it when there is one): within the selection when there is one, else in the whole
 //     text. This is what a CW decoder that never breaks lines needs.
 //   - "Remove the garbled start of this line" deletes what stands before the first frame group
 //     of a line that is no frame (a near miss), the line under the mouse or, when the keyboard
@@ -17,8 +17,8 @@
 #include <QTextCursor>
 #include <vector>
 
-class CopyActions;
 class QAction;
+class PasteBox;
 class QMenu;
 class QPlainTextEdit;
 class QTextDocument;
@@ -28,8 +28,8 @@ class RepairActions : public QObject {
 
   public:
     // Adds the actions, children of `parent` named MenuPutFramesOnLines and
-    // MenuRemoveGarbledStart, to the paste box's context menu that `menus` opens.
-    RepairActions(QPlainTextEdit* pasteBox, CopyActions* menus, QObject* parent);
+    // MenuRemoveGarbledStart, to the paste box's context menu.
+    RepairActions(PasteBox* pasteBox, QObject* parent);
 
     // Where "Put each frame on its own line" breaks lines in [from, to) of the document: the
     // starts of the groups there that do not begin their lines, in order. With `first` only

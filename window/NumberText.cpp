@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "browser/NumberText.h"
+#include "NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "repair/RepairActions.h"
+#include "actions/RepairActions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,22 +8,23 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "BeaconLine.h"
+#include "FrameGroups.h"
+#include "PasteBox.h"
 #include "Utf16View.h"
-#include "export/CopyActions.h"
-#include "marks/BlockLines.h"
-#include "marks/FrameGroups.h"
+#include "actions/MenuAction.h"
 
-RepairActions::RepairActions(QPlainTextEdit* pasteBox, CopyActions* menus, QObject* parent)
+RepairActions::RepairActions(PasteBox* pasteBox, QObject* parent)
     : QObject(parent),
       pasteBox_(pasteBox),
-      putOnLines_(new QAction(QStringLiteral("Put each frame on its own line"), parent)),
-      removeStart_(new QAction(QStringLiteral("Remove the garbled start of this line"), parent)) {
+      putOnLines_(MenuAction(QStringLiteral("Put each frame on its own line"),
+                             "MenuPutFramesOnLines", parent)),
+      removeStart_(MenuAction(QStringLiteral("Remove the garbled start of this line"),
+                              "MenuRemoveGarbledStart", parent)) {
     setObjectName(QStringLiteral("RepairActions"));
-    putOnLines_->setObjectName(QStringLiteral("MenuPutFramesOnLines"));
-    removeStart_->setObjectName(QStringLiteral("MenuRemoveGarbledStart"));
     connect(putOnLines_, &QAction::triggered, this, [this] { PutFramesOnLines(*pasteBox_); });
     connect(removeStart_, &QAction::triggered, this, [this] { RemoveGarbledStart(garbledStart_); });
-    connect(menus, &CopyActions::PasteBoxMenuOpening, this, &RepairActions::MenuOpening);
+    connect(pasteBox, &PasteBox::MenuOpening, this, &RepairActions::MenuOpening);
 }
 
 void RepairActions::MenuOpening(QMenu* menu, int position) {
@@ -46,22 +47,23 @@ std::vector<int> RepairActions::FrameBreaks(const QTextDocument& document, int f
          block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
-        BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
-            const int lineStart = blockStart + static_cast<int>(offset);
-            if (lineStart + static_cast<int>(line.size()) < from || lineStart >= to ||
-                (first && !breaks.empty()))
-                return;
-            FrameGroups::ForEach(
-                line,
-                [&](const FrameGroups::Group& group) {
-                    const int start = lineStart + static_cast<int>(group.start);
-                    const int end = lineStart + static_cast<int>(group.end);
-                    if (!group.BeginsLine() && start < to && end > from)
-                        breaks.push_back(start);
-                    return !(first && !breaks.empty());
-                },
-                static_cast<std::size_t>(std::max(0, to - lineStart)));
-        });
+        Module1::ForEachDisplayedLine(
+            Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
+                const int lineStart = blockStart + static_cast<int>(offset);
+                if (lineStart + static_cast<int>(line.size()) < from || lineStart >= to ||
+                    (first && !breaks.empty()))
+                    return;
+                FrameGroups::ForEach(
+                    line,
+                    [&](const FrameGroups::Group& group) {
+                        const int start = lineStart + static_cast<int>(group.start);
+                        const int end = lineStart + static_cast<int>(group.end);
+                        if (!group.BeginsLine() && start < to && end > from)
+                            breaks.push_back(start);
+                        return !(first && !breaks.empty());
+                    },
+                    static_cast<std::size_t>(std::max(0, to - lineStart)));
+            });
         if (first && !breaks.empty())
             break;
     }
@@ -75,22 +77,23 @@ QTextCursor RepairActions::GarbledStart(QTextDocument& document, int position) {
     const QString text = block.text();
     const auto inBlock = static_cast<std::size_t>(position - block.position());
     QTextCursor garbled;
-    BlockLines::ForEach(Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
-        if (inBlock < offset || inBlock > offset + line.size() || !garbled.isNull())
-            return;
-        FrameGroups::ForEach(line, [&](const FrameGroups::Group& group) {
-            if (!group.BeginsLine()) {
-                const int lineStart = block.position() + static_cast<int>(offset);
-                garbled = QTextCursor(&document);
-                garbled.setPosition(lineStart);
-                garbled.setPosition(lineStart + static_cast<int>(group.start),
-                                    QTextCursor::KeepAnchor);
-            }
-            return false;  // only the line's first group matters
+    Module1::ForEachDisplayedLine(
+        Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
+            if (inBlock < offset || inBlock > offset + line.size() || !garbled.isNull())
+                return;
+            FrameGroups::ForEach(line, [&](const FrameGroups::Group& group) {
+                if (!group.BeginsLine()) {
+                    const int lineStart = block.position() + static_cast<int>(offset);
+                    garbled = QTextCursor(&document);
+                    garbled.setPosition(lineStart);
+                    garbled.setPosition(lineStart + static_cast<int>(group.start),
+                                        QTextCursor::KeepAnchor);
+                }
+                return false;  // only the line's first group matters
+            });
+            if (garbled.isNull())
+                garbled = QTextCursor(&document);  // this line has no garbled start
         });
-        if (garbled.isNull())
-            garbled = QTextCursor(&document);  // this line has no garbled start
-    });
     return garbled;
 }
 

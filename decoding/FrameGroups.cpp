@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-//
-// FrameGroups::ForEach: one walk over the normalised line, keeping the tag of the group being
-// read and the last normalised character before it.
-#pragma once
+#include "FrameGroups.h"
 
 #include <array>
 
-#include "BeaconLine.h"
+#include "LineScan.h"
 
 namespace FrameGroups {
 
-template <typename Visit>
-void ForEach(std::u16string_view line, Visit&& visit, std::size_t limit) {
-    const std::u16string_view word = Module1::BeaconWord;
+void Walk(std::u16string_view line, std::size_t limit, Visitor visit, void* context) {
     const std::size_t size = line.size() < limit ? line.size() : limit;
     std::size_t normalised = 0;  // normalised characters so far
     bool haveLast = false;       // a normalised character came before `last`
@@ -21,45 +16,35 @@ void ForEach(std::u16string_view line, Visit&& visit, std::size_t limit) {
     std::size_t beforeLast = 0;  // origin of the one before it
     char16_t lastChar = 0;
     bool open = false;  // a group is being read
+    bool stopped = false;
     Group group;
     std::array<std::size_t, 6> fieldOrigin{};
     std::size_t one = 0;  // origin of the open group's "1"
 
     // Closes the open group; its last field is dropped when it is the next tag's "S".
+    const auto stop = [&stopped] {
+        stopped = true;
+        return false;
+    };
     const auto close = [&](bool dropLastField) {
         if (dropLastField)
             --group.fields;
         group.end = (group.fields > 0 ? fieldOrigin[group.fields - 1] : one) + 1;
         open = false;
-        return static_cast<bool>(visit(static_cast<const Group&>(group)));
+        return visit(context, group);
     };
 
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char16_t c = Module1::UpperCase(line[i]);
-        if (c == word[0] && line.size() - i >= word.size()) {
-            std::size_t k = 1;
-            while (k < word.size() && Module1::UpperCase(line[i + k]) == word[k])
-                ++k;
-            if (k == word.size()) {
-                i += word.size();
-                continue;
-            }
-        }
-        if (c == u' ') {
-            ++i;
-            continue;
-        }
-        // A normalised character, at origin i.
+    Module1::Scan::WalkNormalised(line, [&](char16_t c, std::size_t i) {
         if (c == u'1' && haveLast && lastChar == u'S') {
             // A tag: its "S" at `last`, its "1" here.
             if (open && !close(group.fields > 0 && fieldOrigin[group.fields - 1] == last))
-                return;
+                return stop();
             if (last >= size)
-                return;
+                return stop();
             group = Group{};
             group.tag = last;
             group.normalised = normalised - 1;
+            // The group takes in what normalising removed just before its tag, spaces aside.
             std::size_t from = haveBeforeLast ? beforeLast + 1 : 0;
             while (line[from] == u' ')
                 ++from;
@@ -70,7 +55,7 @@ void ForEach(std::u16string_view line, Visit&& visit, std::size_t limit) {
             if (group.fields < fieldOrigin.size())
                 fieldOrigin[group.fields++] = i;
             else if (!close(false))
-                return;
+                return stop();
         }
         haveBeforeLast = haveLast;
         beforeLast = last;
@@ -78,14 +63,49 @@ void ForEach(std::u16string_view line, Visit&& visit, std::size_t limit) {
         last = i;
         lastChar = c;
         ++normalised;
-        ++i;
         // Past the limit only the open group's fields are still read, and the "S" of a tag
         // that may begin at the limit's last character.
-        if (!open && i > size)
-            return;
-    }
-    if (open)
+        if (!open && i + 1 > size)
+            return stop();
+        return true;
+    });
+    if (open && !stopped)
         close(false);
+}
+
+std::vector<Group> Of(std::u16string_view line) {
+    std::vector<Group> groups;
+    ForEach(line, [&groups](const Group& group) {
+        groups.push_back(group);
+        return true;
+    });
+    return groups;
+}
+
+bool FirstNearMiss(std::u16string_view line, Group& found) {
+    bool any = false;
+    ForEach(line, [&](const Group& group) {
+        if (group.BeginsLine())
+            return true;  // the line's frame: look on
+        found = group;
+        any = true;
+        return false;
+    });
+    return any;
+}
+
+std::u16string QuotedStart(std::u16string_view line, const Group& group, std::size_t longest) {
+    std::u16string_view before = line.substr(0, group.start);
+    while (!before.empty() && before.front() == u' ')
+        before.remove_prefix(1);
+    while (!before.empty() && before.back() == u' ')
+        before.remove_suffix(1);
+    if (before.size() <= longest)
+        return std::u16string(before);
+    std::u16string_view kept = before.substr(0, longest > 2 ? longest - 2 : 0);
+    while (!kept.empty() && kept.back() == u' ')
+        kept.remove_suffix(1);
+    return std::u16string(kept) + u'\u2026';
 }
 
 }  // namespace FrameGroups

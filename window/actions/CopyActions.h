@@ -5,21 +5,21 @@
 // table (see FrameTable.h); "Copy chart as image" puts the chart on it as a PNG picture, as
 // drawn, at the screen's device pixel ratio.
 //
-// Both are offered in the chart's context menu and, after the paste box's own entries, in the
-// paste box's. The chart takes no focus, so keyboard users reach them from the paste box with
-// the context-menu key or Shift+F10. Both stay disabled until the first frame is decoded; after
+// Both are offered in the chart's context menu and, after the entries others add, in the paste
+// box's. The chart takes no focus, so keyboard users reach them from the paste box with the
+// context-menu key or Shift+F10. Both stay disabled until the first frame is decoded; after
 // that a decode without frames leaves a table of the header alone, and the chart, which keeps
 // its last plot, still copies.
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 
+class PasteBox;
 class QAction;
-class TelemetryChartView;
 class QMenu;
 class QMimeData;
 class QPlainTextEdit;
+class TelemetryChartView;
 
 class CopyActions : public QObject {
     Q_OBJECT
@@ -27,7 +27,7 @@ class CopyActions : public QObject {
   public:
     // Adds the actions to the context menus of the paste box and the chart; the actions are
     // children of `parent`, named MenuCopyFramesTable and MenuCopyChartImage.
-    CopyActions(QPlainTextEdit* pasteBox, TelemetryChartView* chart, QObject* parent);
+    CopyActions(PasteBox* pasteBox, TelemetryChartView* chart, QObject* parent);
 
     // After every decode: enables both actions once the store holds a frame.
     void AfterDecode();
@@ -36,24 +36,15 @@ class CopyActions : public QObject {
     static QMimeData* TableData(const QPlainTextEdit& pasteBox);
     static QMimeData* ImageData(TelemetryChartView& chart);
 
-  signals:
-    // The paste box's context menu is about to open, with its standard entries; other parts may
-    // add entries, which come before these. `position` is the document position the menu is about:
-    // under the mouse, or the text cursor's when the keyboard opened the menu.
-    void PasteBoxMenuOpening(QMenu* menu, int position);
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CopyTable();
     void CopyImage();
-    // Shows a context menu at a global position; it deletes itself when it closes.
-    void PopUp(QMenu* menu, QPoint globalPos);
-    QMenu* PasteBoxMenu(int position);
-    QMenu* ChartMenu();
+    void AddEntries(QMenu* menu) const;
 
-    QPlainTextEdit* pasteBox_;
+    PasteBox* pasteBox_;
     TelemetryChartView* chart_;
     QAction* copyTable_;
     QAction* copyImage_;

@@ -10,8 +10,8 @@
 // decimal separator, no grouping), under the chart's y axis titles. "unreadable fields" names
 // each field that is not exactly two hex digits, as received (Battery voltage "BZ"); the last
 // cell is the frame's line as it
-// stands in the paste box, tabs replaced by spaces. The store keeps no lines, so they are found
-// again in the paste box's text, by the decoder's own line rules.
+// stands in the paste box, tabs replaced by spaces, taken from where the decoder found it
+// (FrameLines) and read as the decoder read it (FieldReadings).
 //
 // When the text held more frames than the store's slots, the header row has one more cell after
 // "line as received" that says so: "137 frames found; the first 100 are listed".
@@ -21,9 +21,12 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <string_view>
 
 class QTextDocument;
+
+namespace Module1 {
+class FrameReading;
+}
 
 namespace FrameTable {
 
@@ -36,13 +39,11 @@ QString PlainText(const QList<QStringList>& cells);
 // An HTML table with the same cells: <th> for the header row, <td> for the rest, escaped.
 QString Html(const QList<QStringList>& cells);
 
-// The lines of the first `count` frames of the document (fewer where it holds fewer), in order,
-// split as the decoder splits the document's text: at paragraph and line separators (U+2029,
-// U+2028) and CR LF pairs.
-QStringList FrameLines(const QTextDocument& pasteBox, int count);
+// The line of a stored frame (slot 1 .. RecordCount) in the document the store was decoded from.
+QString FrameLine(const QTextDocument& pasteBox, int slot);
 
-// The fields of a frame line that do not read whole, named and quoted as received, joined by
+// The fields of a stored frame that do not read whole, named and quoted as received, joined by
 // ", " (RSSI "7", Battery voltage "BZ"); empty when all three read whole.
-QString UnreadableFields(std::u16string_view line);
+QString UnreadableFields(const Module1::FrameReading& frame);
 
 }  // namespace FrameTable

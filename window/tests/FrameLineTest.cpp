@@ -94,7 +94,7 @@ class FrameLineTest : public QObject {
 
     // The operator types at the top while the selector stands at the last frame: the decode
     // moves the selector down with the count and the highlight with it, and the box stays where
-    // the typing is.
+    // the typing is. The position is shown once, as it ends (no "#90 / 89" on the way).
     void decodeMoveOnlyMovesTheHighlight() {
         Window window;
         window.c.HScroll1->setValue(90);
@@ -106,9 +106,12 @@ class FrameLineTest : public QObject {
         window.c.Text8->setTextCursor(top);
         QCoreApplication::processEvents();
         const int scrolled = window.c.Text8->verticalScrollBar()->value();
+        QSignalSpy positionTexts(window.c.Text4, &QLineEdit::textChanged);
 
         QTest::keyClick(window.c.Text8, Qt::Key_X);  // frame 1 is no frame now
         QCOMPARE(int(Module1::RecordCount), 89);
+        QCOMPARE(positionTexts.count(), 1);
+        QCOMPARE(window.c.Text4->text(), QStringLiteral("#89 / 89"));
         QCOMPARE(window.c.HScroll1->value(), 89);
         QCOMPARE(window.Highlighted(), FrameLine(90));  // the 89th frame now
         QCOMPARE(window.c.Text8->verticalScrollBar()->value(), scrolled);

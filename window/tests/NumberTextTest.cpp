@@ -4,7 +4,7 @@
 // group separators, whatever the locale; read back exactly in the locale that wrote them.
 #include <QTest>
 
-#include "browser/NumberText.h"
+#include "NumberText.h"
 
 class NumberTextTest : public QObject {
     Q_OBJECT

@@ -14,15 +14,25 @@
 //     removed just before the tag belongs to the group; otherwise the group begins at its tag.
 // A line is a frame exactly when its first group stands at normalised position 0; its other
 // groups, and every group of a line that is no frame, are near misses. Positions are those of
-// the line as received, so they map straight back to the paste box. Standard C++ only.
+// the line as received, so they map straight back to the paste box. The groups are read on the
+// decoder's own walk of the normalised line, so they never disagree with it. Standard C++ only.
+//
+// Each answer is about one line: what a text's lines are is for ForEachLine and
+// ForEachDisplayedLine (BeaconLine.h) to say.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace FrameGroups {
+
+// What a near miss is: so far, a tag with its fields that does not begin its line. Every group
+// ForEach visits is of this kind; a line's frame is the group that BeginsLine().
+enum class Kind : unsigned char { Tagged };
 
 struct Group {
     std::size_t start = 0;       // where the group begins (the beacon word before it, or its tag)
@@ -30,17 +40,30 @@ struct Group {
     std::size_t end = 0;         // one past its last character (the tag's "1" or last field)
     std::size_t normalised = 0;  // where its tag stands in the normalised line
     std::size_t fields = 0;      // how many field characters it has, 0 to 6
+    Kind kind = Kind::Tagged;
 
     // True when the group stands at the start of the normalised line: the line's frame.
     bool BeginsLine() const { return normalised == 0; }
 };
+
+// The walk behind ForEach: calls visit(context, group) for each group until it returns false.
+using Visitor = bool (*)(void* context, const Group& group);
+void Walk(std::u16string_view line, std::size_t limit, Visitor visit, void* context);
 
 // Calls visit(group) for each group of the line, first to last, until visit returns false.
 // Reads the line only as far as needed. `limit` stops the reading at that position of the line
 // (groups whose tag stands at or after it are not visited).
 template <typename Visit>
 void ForEach(std::u16string_view line, Visit&& visit,
-             std::size_t limit = std::u16string_view::npos);
+             std::size_t limit = std::u16string_view::npos) {
+    using Callable = std::remove_reference_t<Visit>;
+    Walk(
+        line, limit,
+        [](void* context, const Group& group) {
+            return static_cast<bool>((*static_cast<Callable*>(context))(group));
+        },
+        const_cast<void*>(static_cast<const void*>(std::addressof(visit))));
+}
 
 // Every group of the line.
 std::vector<Group> Of(std::u16string_view line);
@@ -55,5 +78,3 @@ bool FirstNearMiss(std::u16string_view line, Group& group);
 std::u16string QuotedStart(std::u16string_view line, const Group& group, std::size_t longest = 12);
 
 }  // namespace FrameGroups
-
-#include "marks/FrameGroups.inl"

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/FrameTable.h"
+#include "actions/FrameTable.h"
 
-#include <QStringView>
+#include <QTextBlock>
 #include <QTextDocument>
-#include <cstddef>
 
-#include "BeaconLine.h"
+#include "FieldReadings.h"
+#include "NumberText.h"
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
-#include "browser/NumberText.h"
 
 namespace FrameTable {
 
@@ -30,32 +29,23 @@ QStringList HeaderRow() {
 
 }  // namespace
 
-QStringList FrameLines(const QTextDocument& pasteBox, int count) {
-    // The text as the decoder was handed it, split where the decoder splits it.
-    const QString raw = pasteBox.toRawText();
-    const std::u16string_view text = Utf16View(raw);
-    QStringList lines;
-    Module1::ForEachDisplayedLine(text, [&lines, count](std::u16string_view line, std::size_t) {
-        if (lines.size() < count && Module1::ReadLineHead(line).IsFrame())
-            lines << FromUtf16View(line);
-    });
-    return lines;
+QString FrameLine(const QTextDocument& pasteBox, int slot) {
+    // A line holds no break, so it stands within one block.
+    const Module1::LinePlace& place = Module1::FrameLines(slot);
+    const QTextBlock block = pasteBox.findBlock(static_cast<int>(place.start));
+    return block.text().mid(static_cast<int>(place.start) - block.position(),
+                            static_cast<int>(place.length));
 }
 
-QString UnreadableFields(std::u16string_view line) {
-    const Module1::LineHead head = Module1::ReadLineHead(line);
+QString UnreadableFields(const Module1::FrameReading& frame) {
     QStringList named;
-    for (int quantity = 1; quantity <= Module1::QuantityCount; ++quantity) {
-        if (head.FieldReadsWhole(quantity))
+    for (const QuantityDescriptor& quantity : Quantities) {
+        const Module1::FieldReading& field = frame.Field(quantity.quantity);
+        if (field.readsWhole)
             continue;
-        // The field's characters as received: normalisation only upper-cased them and dropped
-        // what stands between them.
-        QString received;
-        const auto first = static_cast<std::size_t>(quantity) * 2;
-        for (std::size_t i = first; i < first + 2 && i < head.length; ++i)
-            received += QChar(line[head.origin[i]]);
+        QString received = FromUtf16View(field.Received());
         received.replace(u'\t', u' ');  // a tab would start a new cell
-        named << DescriptorOf(quantity).name.toString() + QStringLiteral(" \"") + received + u'"';
+        named << quantity.name.toString() + QStringLiteral(" \"") + received + u'"';
     }
     return named.join(QStringLiteral(", "));
 }
@@ -63,19 +53,14 @@ QString UnreadableFields(std::u16string_view line) {
 QList<QStringList> Cells(const QTextDocument& pasteBox, const QLocale& locale) {
     QList<QStringList> cells;
     cells << HeaderRow();
-    const int count = Module1::RecordCount;
-    const QStringList lines = FrameLines(pasteBox, count);
-    for (int frame = 1; frame <= count; ++frame) {
+    for (int frame = 1; frame <= Module1::RecordCount; ++frame) {
         const Module1::BeaconRecord& record = Module1::Records(frame);
         QStringList row;
         row << QString::number(frame);
         for (int quantity = 1; quantity <= Module1::QuantityCount; ++quantity)
             row << NumberText::General(record.Value(quantity), locale);
-        // The lines are found whenever the store comes from this document's text, which it
-        // does after every change of the paste box.
-        QString line = frame <= lines.size() ? lines[frame - 1] : QString();
-        row << (line.isNull() ? QString() : UnreadableFields(Utf16View(line)));
-        row << line.replace(u'\t', u' ');
+        row << UnreadableFields(Module1::FieldReadings(frame));
+        row << FrameLine(pasteBox, frame).replace(u'\t', u' ');
         cells << row;
     }
     return cells;
