@@ -3,13 +3,42 @@
 
 #include <QAudioFormat>
 #include <QAudioSource>
+#include <QDir>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The audio server's client library authenticates with a cookie file, and where the user has
+// none it creates one (~/.config/pulse/cookie): a file written by this program. Without one it
+// is pointed at /dev/zero, whose zeros it reads as the cookie: a local server does not need it,
+// knowing a client of the same user by its socket. Must run before the first connection.
+void NoNewAudioCookie() {
+    if (qEnvironmentVariableIsSet("PULSE_COOKIE"))
+        return;
+    const QString config = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                               ? QDir::homePath() + QStringLiteral("/.config")
+                               : qEnvironmentVariable("XDG_CONFIG_HOME");
+    for (const QString& cookie : {config + QStringLiteral("/pulse/cookie"),
+                                  QDir::homePath() + QStringLiteral("/.pulse-cookie")}) {
+        if (QFileInfo(cookie).isFile())
+            return;
+    }
+    qputenv("PULSE_COOKIE", "/dev/zero");
+}
+
+QMediaDevices* AudioDevices(QObject* parent) {
+    NoNewAudioCookie();
+    return new QMediaDevices(parent);
+}
+
+}  // namespace
+
 LiveInput::LiveInput(QObject* parent)
-    : QObject(parent), devices_(new QMediaDevices(this)), watch_(new QTimer(this)) {
+    : QObject(parent), devices_(AudioDevices(this)), watch_(new QTimer(this)) {
     connect(devices_, &QMediaDevices::audioInputsChanged, this, &LiveInput::InputsChanged);
     // The audio server's list of inputs follows a removed device, but Qt does not always say
     // so, nor does the stream of a removed device report an error: the list is looked at every
