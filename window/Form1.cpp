@@ -209,7 +209,8 @@ void Form1::CreateMenus() {
     MenuFileExit = Named(MnuFile->addAction(QStringLiteral("Exit")), "MenuFileExit");
     connect(MenuFileExit, &QAction::triggered, this, &Form1::MenuFileExit_Click);
     MnuListen = Named(menuBar()->addMenu(QStringLiteral("Listen")), "MnuListen");
-    listening_ = new Listening(*Text8, *centralWidget(), *MnuListen, this);
+    // A child of the client area, made before the strip it puts there: it goes before the strip.
+    listening_ = new Listening(*Text8, *centralWidget(), *MnuListen, centralWidget());
     MnuInfo = Named(menuBar()->addAction(QStringLiteral("Info")), "MnuInfo");
     MnuInfo->setEnabled(false);
 }

@@ -86,7 +86,11 @@ Listening::Listening(QPlainTextEdit& box, QWidget& client, QMenu& listenMenu, QO
 }
 
 Listening::~Listening() {
-    input_->Stop();
+    // Nothing more reaches this object while it goes: the audio source's shutdown runs queued
+    // events, among them the worker's last ones.
+    worker_->disconnect(this);
+    input_->disconnect(this);
+    delete input_;
     worker_->Cancel();
     thread_.quit();
     thread_.wait();

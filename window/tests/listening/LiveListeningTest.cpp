@@ -3,8 +3,9 @@
 // Live listening through a real PulseAudio server that the test starts for itself (its own
 // runtime folder and socket, no hardware): a pipe source fed with keyed Morse audio, picked by
 // its id in the Listen menu. The decoded lines land in the paste box as they complete and are
-// decoded there; the strip shows while listening; the source removed stops listening with a
-// message and keeps the text; Stop gives the window its size back.
+// decoded there; the strip shows while listening, and says when the store is about to fill;
+// the source removed or the server gone stops listening with a message and keeps the text; Stop
+// gives the window its size back.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,11 +113,14 @@ class LiveListeningTest : public QObject {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
         qputenv("HOME", QFile::encodeName(dir.path()));
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(Socket()));
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server holds none of the test's output open, and ends by itself soon after its
+        // last client where the test cannot end it.
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.setStandardErrorFile(QProcess::nullDevice());
         server.start(
             QStringLiteral("pulseaudio"),
             {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
+             QStringLiteral("--exit-idle-time=20"), QStringLiteral("--log-level=error"),
              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
                  Socket(),
              QStringLiteral("--load=module-null-sink sink_name=quiet")});
@@ -190,6 +195,33 @@ class LiveListeningTest : public QObject {
         QCOMPARE(Module1::RecordCount, 3);
     }
 
+    // Before the store fills, the strip says how many frames the text holds; "Start a new pass"
+    // moves the text out of the box as one edit, undone by Ctrl+Z, and listening goes on into
+    // the empty box.
+    void storeAboutToFill() {
+        QStringList frames;
+        for (int i = 0; i < 95; ++i)
+            frames.append(QStringLiteral("KORVANTEL S1 01 02 03"));
+        ui->Text8->setPlainText(frames.join(QLatin1Char('\n')));
+        Listen("beacon");
+        Feed();
+        QTRY_COMPARE_WITH_TIMEOUT(Module1::FramesFound, 98, 30000);
+        auto* note = Strip()->findChild<QLabel*>(QStringLiteral("StoreNote"));
+        QVERIFY(note->isVisibleTo(Strip()));
+        QVERIFY2(note->text().contains(QStringLiteral("98 frames")), qPrintable(note->text()));
+        const QString text = ui->Text8->toPlainText();
+
+        QTest::mouseClick(Strip()->findChild<QPushButton*>(QStringLiteral("StartNewPass")),
+                          Qt::LeftButton);
+        QVERIFY(ui->Text8->document()->isEmpty());
+        QCOMPARE(Module1::FramesFound, 0);
+        QVERIFY(!note->isVisibleTo(Strip()));
+        QVERIFY(listening->Live());
+        ui->Text8->undo();
+        QCOMPARE(ui->Text8->toPlainText(), text);
+        listening->Stop();
+    }
+
     // The input removed while listening: listening stops with a message; text and frames stay.
     void inputRemovedWhileListening() {
         Listen("beacon");
@@ -205,6 +237,21 @@ class LiveListeningTest : public QObject {
                  qPrintable(listening->Message()));
         QCOMPARE(ui->Text8->toPlainText(), text);
         QCOMPARE(Module1::RecordCount, 3);
+    }
+
+    // The audio server gone while listening: the same. Last, since it ends the server.
+    void serverGoneWhileListening() {
+        ui->Text8->setPlainText(QStringLiteral("CQ CQ"));
+        Listen("beacon");
+        QSignalSpy ended(listening, &Listening::Ended);
+        server.kill();
+        QVERIFY(server.waitForFinished(10000));
+        module.clear();
+        QVERIFY(ended.wait(10000));
+        QVERIFY(!listening->Live());
+        QVERIFY2(listening->Message().startsWith(QStringLiteral("Listening stopped")),
+                 qPrintable(listening->Message()));
+        QCOMPARE(ui->Text8->toPlainText(), QStringLiteral("CQ CQ"));
     }
 };
 
