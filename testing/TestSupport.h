@@ -72,7 +72,8 @@ inline std::vector<std::u16string_view> PlainLines(std::u16string_view text) {
 
 // A line normalised one rule after the other: upper-cased unit by unit, every beacon word
 // dropped in one left-to-right pass, then every space dropped.
-inline std::u16string PlainNormalised(std::u16string_view line) {
+// The line upper-cased with every beacon word removed in one left-to-right pass, spaces kept.
+inline std::u16string PlainWithoutWord(std::u16string_view line) {
     std::u16string upper;
     for (const char16_t c : line)
         upper.push_back(Module1::UpperCase(c));
@@ -85,8 +86,12 @@ inline std::u16string PlainNormalised(std::u16string_view line) {
             withoutWord.push_back(upper[i++]);
         }
     }
+    return withoutWord;
+}
+
+inline std::u16string PlainNormalised(std::u16string_view line) {
     std::u16string out;
-    for (const char16_t c : withoutWord) {
+    for (const char16_t c : PlainWithoutWord(line)) {
         if (c != u' ')
             out.push_back(c);
     }
