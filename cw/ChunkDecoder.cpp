@@ -19,7 +19,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <numbers>
 #include <string_view>
 
 #include "Morse.h"
@@ -35,6 +39,11 @@ constexpr double NoScore = -1e300;
 constexpr double CharacterPenalty = 1.5;
 // A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
 constexpr double RowLimit = 6.0;
+
+// How far each key-down stretch may stray from its nominal place, in rows.
+int Flex(double unit) {
+    return static_cast<int>(std::lround(0.15 * unit));
+}
 
 // A character's keying at a given dot length in rows.
 struct Template {
@@ -66,27 +75,39 @@ std::vector<MorseSymbol> Symbols(std::string_view characters) {
 }
 
 // Sums of the rows' log-likelihood ratios, for the score of any stretch in one subtraction.
+// Each key-down stretch of a character may begin and end up to `flex` rows away from where its
+// nominal keying puts it, so that keying jitter costs little: a stretch scores the best of
+// those, the highest sum up to its end less the lowest up to its start.
 class Evidence {
   public:
-    explicit Evidence(std::span<const double> llr) : sums_(llr.size() + 1, 0.0) {
+    Evidence(std::span<const double> llr, int flex)
+        : sums_(llr.size() + 1, 0.0), highest_(llr.size() + 1), lowest_(llr.size() + 1) {
         for (std::size_t i = 0; i < llr.size(); ++i)
             sums_[i + 1] = sums_[i] + llr[i];
+        const auto n = static_cast<long>(sums_.size());
+        for (long i = 0; i < n; ++i) {
+            double high = sums_[static_cast<std::size_t>(i)], low = high;
+            for (long j = std::max(0L, i - flex); j <= std::min(n - 1, i + flex); ++j) {
+                high = std::max(high, sums_[static_cast<std::size_t>(j)]);
+                low = std::min(low, sums_[static_cast<std::size_t>(j)]);
+            }
+            highest_[static_cast<std::size_t>(i)] = high;
+            lowest_[static_cast<std::size_t>(i)] = low;
+        }
     }
     int Rows() const { return static_cast<int>(sums_.size()) - 1; }
     double Score(const Template& t, int start) const {
         double score = 0.0;
         for (const auto& mark : t.marks)
-            score += Sum(start + mark[0], start + mark[1]);
+            score += highest_[Clamp(start + mark[1])] - lowest_[Clamp(start + mark[0])];
         return score;
     }
 
   private:
-    double Sum(int begin, int end) const {
-        begin = std::clamp(begin, 0, Rows());
-        end = std::clamp(end, 0, Rows());
-        return sums_[static_cast<std::size_t>(end)] - sums_[static_cast<std::size_t>(begin)];
+    std::size_t Clamp(int row) const {
+        return static_cast<std::size_t>(std::clamp(row, 0, Rows()));
     }
-    std::vector<double> sums_;
+    std::vector<double> sums_, highest_, lowest_;
 };
 
 struct Placed {
@@ -302,7 +323,9 @@ class ChunkWork {
     void LevelsFromMarks(const std::vector<Placed>& characters,
                          const std::vector<Template>& templates);
     std::vector<double> Likelihoods() const;
-    FreeDecode BestFree(const Evidence& evidence, double& unit) const;
+    // The best free decode over the dot lengths tried, with its dot length and evidence.
+    FreeDecode BestFree(std::span<const double> llr, double& unit,
+                        std::unique_ptr<Evidence>& evidence) const;
     void WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
                     std::vector<DecodedLine>& out) const;
     bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
@@ -315,7 +338,7 @@ class ChunkWork {
     std::size_t tone_ = 0;
     std::vector<std::size_t> toneBin_;  // per row
     std::vector<double> amplitude_;     // per row, at the tone
-    std::vector<double> noiseMean_, noiseDeviation_, markLevel_;
+    std::vector<double> noiseMean_, noiseScale_, markLevel_;
 };
 
 void ChunkWork::FindTone() {
@@ -377,11 +400,11 @@ void ChunkWork::MeasureNoise() {
     }
     mean = Smooth(mean, Rows(0.5));
     noiseMean_.resize(rows_);
-    noiseDeviation_.resize(rows_);
+    noiseScale_.resize(rows_);
     for (std::size_t r = 0; r < rows_; ++r) {
         const double scale = std::sqrt(std::max(mean[r], 1e-30));
+        noiseScale_[r] = scale / std::numbers::sqrt2;
         noiseMean_[r] = 0.886 * scale;
-        noiseDeviation_[r] = 0.463 * scale;
     }
 }
 
@@ -438,32 +461,40 @@ void ChunkWork::LevelsFromMarks(const std::vector<Placed>& characters,
 }
 
 std::vector<double> ChunkWork::Likelihoods() const {
-    // Gaussian approximations of key up (noise) and key down (mark level) amplitudes with the
-    // noise's spread; rows overlap, so each counts for its share of an independent sample.
+    // Key up: the Rayleigh amplitude of noise alone. Key down: a Gaussian around the key-down
+    // level, as wide as the noise plus a third of the level, for the level is only known
+    // roughly where it fades. Rows overlap, so each counts for its share of an independent
+    // sample.
     std::vector<double> llr(rows_);
     const double share = 1.0 / chunk_.hopsPerIndependentSample;
     for (std::size_t r = 0; r < rows_; ++r) {
-        const double mu0 = noiseMean_[r];
-        const double mu1 = std::max(markLevel_[r], mu0 + 0.5 * noiseDeviation_[r]);
-        const double variance = noiseDeviation_[r] * noiseDeviation_[r];
-        const double value = (mu1 - mu0) / variance * (amplitude_[r] - 0.5 * (mu0 + mu1)) * share;
-        llr[r] = std::clamp(value, -RowLimit, RowLimit);
+        const double s = noiseScale_[r];
+        const double mark = std::max(markLevel_[r], noiseMean_[r] + 0.5 * s);
+        const double spread2 = s * s + (mark * mark) / (6.0 * 6.0);
+        const double x = std::max(amplitude_[r], 1e-6 * s);
+        const double up = std::log(x / (s * s)) - x * x / (2.0 * s * s);
+        const double down = -(x - mark) * (x - mark) / (2.0 * spread2) -
+                            0.5 * std::log(2.0 * std::numbers::pi * spread2);
+        llr[r] = std::clamp((down - up) * share, -RowLimit, RowLimit);
     }
     return llr;
 }
 
-FreeDecode ChunkWork::BestFree(const Evidence& evidence, double& unit) const {
+FreeDecode ChunkWork::BestFree(std::span<const double> llr, double& unit,
+                               std::unique_ptr<Evidence>& evidence) const {
     // The dot length is chosen by the decode itself: the one whose best text is the most
     // likely, over a coarse grid around the estimate and then a fine one around the best.
     FreeDecode best;
     double bestUnit = unit;
     const auto tryUnit = [&](double u) {
+        auto candidate = std::make_unique<Evidence>(llr, Flex(u));
         const std::vector<Template> templates = Templates(MorseAlphabet(), u);
-        FreeDecode decode = DecodeFree(evidence, templates, 0, evidence.Rows(),
+        FreeDecode decode = DecodeFree(*candidate, templates, 0, candidate->Rows(),
                                        static_cast<int>(std::lround(2.0 * u)));
         if (decode.score > best.score) {
             best = std::move(decode);
             bestUnit = u;
+            evidence = std::move(candidate);
         }
     };
     const double fastest = 1.2 / 32.0 / chunk_.hopSeconds;
@@ -492,16 +523,17 @@ std::vector<DecodedLine> ChunkWork::Run() {
     FirstLevels();
     std::vector<double> llr = Likelihoods();
     double unit = 0.0;
-    FreeDecode decode;
-    {
-        const Evidence evidence(llr);
-        decode = BestFree(evidence, unit);
-    }
+    std::unique_ptr<Evidence> evidence;
+    FreeDecode decode = BestFree(llr, unit, evidence);
     LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
     llr = Likelihoods();
-    const Evidence evidence(llr);
-    decode = BestFree(evidence, unit);
-    WriteLines(evidence, decode, unit, out);
+    decode = BestFree(llr, unit, evidence);
+    if (std::getenv("CW_DUMP")) {
+        for (std::size_t r = 0; r < rows_; ++r)
+            std::fprintf(stderr, "%zu %g %g %g %g %g\n", r, amplitude_[r], noiseMean_[r],
+                         noiseScale_[r], markLevel_[r], llr[r]);
+    }
+    WriteLines(*evidence, decode, unit, out);
     return out;
 }
 
@@ -587,9 +619,11 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         return false;
     // The frame must explain the line about as well as free text does, and "1" must beat every
     // other character after "S" clearly.
-    constexpr double FitMargin = 8.0;
+    // (Free text fits jittered keying better by splitting characters, so the margin grows
+    // with the evidence of the line.)
+    const double fitMargin = std::max(8.0, 0.1 * freeScore);
     constexpr double TagMargin = 6.0;
-    if (freeScore - frameScore > FitMargin || frameScore - otherBest < TagMargin)
+    if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
         return false;
 
     out.frame = true;
@@ -604,6 +638,12 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         for (const double v : m)
             sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, v - m[best]));
         const double posterior = 1.0 / sum;
+        if (std::getenv("CW_SLOTS")) {
+            std::fprintf(stderr, "digit %zu:", d);
+            for (std::size_t k = 0; k < m.size(); ++k)
+                std::fprintf(stderr, " %c%.1f", hex[k], m[k] - m[best]);
+            std::fprintf(stderr, "\n");
+        }
         if (d % 2 == 0) {
             out.text += ' ';
             out.confidence.push_back(1.0F);
