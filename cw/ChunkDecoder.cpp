@@ -26,6 +26,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "BeaconLine.h"
 #include "Morse.h"
 
 namespace cw {
@@ -38,7 +39,7 @@ constexpr double NoScore = -1e300;
 // Each character costs this much log-likelihood, so that noise is not read as a string of Es.
 constexpr double CharacterPenalty = 1.5;
 // A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
-constexpr double RowLimit = 6.0;
+constexpr double RowLimit = 1.5;
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -298,6 +299,17 @@ std::vector<double> Smooth(std::span<const double> values, std::size_t half) {
     return out;
 }
 
+// Free text that did not pass as a frame must not read as one in the paste box: where the line
+// as the text decoder sees it begins with the frame's tag, the tag's "1" becomes '?'.
+void KeepFromFrames(DecodedLine& line) {
+    const std::u16string text(line.text.begin(), line.text.end());
+    const Module1::LineHead head = Module1::ReadLineHead(text);
+    if (head.IsFrame()) {
+        line.text[head.origin[1]] = '?';
+        line.confidence[head.origin[1]] = 0.0F;
+    }
+}
+
 class ChunkWork {
   public:
     ChunkWork(const ChunkRows& chunk, const DecoderOptions& options)
@@ -462,7 +474,7 @@ void ChunkWork::LevelsFromMarks(const std::vector<Placed>& characters,
 
 std::vector<double> ChunkWork::Likelihoods() const {
     // Key up: the Rayleigh amplitude of noise alone. Key down: a Gaussian around the key-down
-    // level, as wide as the noise plus a third of the level, for the level is only known
+    // level, as wide as the noise plus a sixth of the level, for the level is only known
     // roughly where it fades. Rows overlap, so each counts for its share of an independent
     // sample.
     std::vector<double> llr(rows_);
@@ -470,7 +482,7 @@ std::vector<double> ChunkWork::Likelihoods() const {
     for (std::size_t r = 0; r < rows_; ++r) {
         const double s = noiseScale_[r];
         const double mark = std::max(markLevel_[r], noiseMean_[r] + 0.5 * s);
-        const double spread2 = s * s + (mark * mark) / (6.0 * 6.0);
+        const double spread2 = s * s + (mark * mark) / 36.0;
         const double x = std::max(amplitude_[r], 1e-6 * s);
         const double up = std::log(x / (s * s)) - x * x / (2.0 * s * s);
         const double down = -(x - mark) * (x - mark) / (2.0 * spread2) -
@@ -539,36 +551,54 @@ std::vector<DecodedLine> ChunkWork::Run() {
 
 void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
                            std::vector<DecodedLine>& out) const {
+    // Lines: runs of characters without a long gap. A run with too little evidence is no
+    // transmission.
     const auto& chars = decode.characters;
     const double lineGap = std::max(14.0 * unit, 1.0 / chunk_.hopSeconds);
+    constexpr double LeastLineEvidence = 10.0;
+    std::vector<std::span<const Placed>> lines;
     std::size_t first = 0;
-    for (std::size_t i = 0; i <= chars.size(); ++i) {
-        if (i < chars.size() && (i == first || chars[i].start - chars[i - 1].end < lineGap))
+    for (std::size_t i = 1; i <= chars.size(); ++i) {
+        if (i < chars.size() && chars[i].start - chars[i - 1].end < lineGap)
             continue;
         double evidenceOfLine = 0.0;
         for (std::size_t k = first; k < i; ++k)
             evidenceOfLine += chars[k].score - CharacterPenalty;
-        // A few characters barely above the noise are no transmission.
-        constexpr double LeastLineEvidence = 10.0;
-        if (i > first && evidenceOfLine >= LeastLineEvidence) {
-            const std::span<const Placed> line(chars.data() + first, i - first);
-            DecodedLine decoded;
-            decoded.toneHz = Hz(tone_);
-            decoded.wordsPerMinute = 1.2 / (unit * chunk_.hopSeconds);
-            if (!TryFrame(evidence, line, unit, decoded)) {
-                decoded.seconds = chunk_.firstRowSeconds + line.front().start * chunk_.hopSeconds;
-                for (std::size_t k = 0; k < line.size(); ++k) {
-                    if (k > 0 && line[k].start - line[k - 1].end >= 5.0 * unit) {
-                        decoded.text += ' ';
-                        decoded.confidence.push_back(1.0F);
-                    }
-                    decoded.text += line[k].character;
-                    decoded.confidence.push_back(line[k].confidence);
-                }
-            }
-            out.push_back(std::move(decoded));
-        }
+        if (evidenceOfLine >= LeastLineEvidence)
+            lines.emplace_back(chars.data() + first, i - first);
         first = i;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        DecodedLine decoded;
+        decoded.toneHz = Hz(tone_);
+        decoded.wordsPerMinute = 1.2 / (unit * chunk_.hopSeconds);
+        if (TryFrame(evidence, lines[i], unit, decoded)) {
+            out.push_back(std::move(decoded));
+            continue;
+        }
+        // A deep fade can open a long gap inside a frame: the line and the next together.
+        if (i + 1 < lines.size() &&
+            lines[i + 1].front().start - lines[i].back().end < 3.0 / chunk_.hopSeconds) {
+            const std::span<const Placed> joined(lines[i].data(),
+                                                 lines[i].size() + lines[i + 1].size());
+            if (TryFrame(evidence, joined, unit, decoded)) {
+                out.push_back(std::move(decoded));
+                ++i;
+                continue;
+            }
+        }
+        const std::span<const Placed> line = lines[i];
+        decoded.seconds = chunk_.firstRowSeconds + line.front().start * chunk_.hopSeconds;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            if (k > 0 && line[k].start - line[k - 1].end >= 5.0 * unit) {
+                decoded.text += ' ';
+                decoded.confidence.push_back(1.0F);
+            }
+            decoded.text += line[k].character;
+            decoded.confidence.push_back(line[k].confidence);
+        }
+        KeepFromFrames(decoded);
+        out.push_back(std::move(decoded));
     }
 }
 
@@ -639,7 +669,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
             sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, v - m[best]));
         const double posterior = 1.0 / sum;
         if (std::getenv("CW_SLOTS")) {
-            std::fprintf(stderr, "digit %zu:", d);
+            std::fprintf(stderr, "%.2f u=%.2f digit %zu:", out.seconds, unit, d);
             for (std::size_t k = 0; k < m.size(); ++k)
                 std::fprintf(stderr, " %c%.1f", hex[k], m[k] - m[best]);
             std::fprintf(stderr, "\n");
