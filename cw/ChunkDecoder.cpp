@@ -100,8 +100,17 @@ class Evidence {
     double Score(const Template& t, int start) const {
         double score = 0.0;
         for (const auto& mark : t.marks)
-            score += highest_[Clamp(start + mark[1])] - lowest_[Clamp(start + mark[0])];
+            score += MarkScore(mark, start);
         return score;
+    }
+    double MarkScore(const std::array<int, 2>& mark, int start) const {
+        return highest_[Clamp(start + mark[1])] - lowest_[Clamp(start + mark[0])];
+    }
+    // True when every key-down stretch of the character placed at start has more evidence for
+    // than against it: the character was heard, not merely the least unlikely in a silence.
+    bool Heard(const Template& t, int start) const {
+        return std::all_of(t.marks.begin(), t.marks.end(),
+                           [&](const auto& mark) { return MarkScore(mark, start) > 0.0; });
     }
 
   private:
@@ -411,6 +420,12 @@ void ChunkWork::MeasureNoise() {
         mean[r] = Median(others) / std::numbers::ln2;
     }
     mean = Smooth(mean, Rows(0.5));
+    // Audio without noise (generated, or digital silence) still gets a floor, 50 dB under the
+    // loudest tone, so that the likelihoods stay finite and sane.
+    const double peak = *std::max_element(amplitude_.begin(), amplitude_.end());
+    const double floor = std::max(1e-20, 1e-5 * peak * peak);
+    for (double& m : mean)
+        m = std::max(m, floor);
     noiseMean_.resize(rows_);
     noiseScale_.resize(rows_);
     for (std::size_t r = 0; r < rows_; ++r) {
@@ -483,7 +498,7 @@ std::vector<double> ChunkWork::Likelihoods() const {
         const double s = noiseScale_[r];
         const double mark = std::max(markLevel_[r], noiseMean_[r] + 0.5 * s);
         const double spread2 = s * s + (mark * mark) / 36.0;
-        const double x = std::max(amplitude_[r], 1e-6 * s);
+        const double x = std::max(amplitude_[r], 0.3 * s);  // digital silence is no surprise
         const double up = std::log(x / (s * s)) - x * x / (2.0 * s * s);
         const double down = -(x - mark) * (x - mark) / (2.0 * spread2) -
                             0.5 * std::log(2.0 * std::numbers::pi * spread2);
@@ -572,6 +587,13 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
         DecodedLine decoded;
         decoded.toneHz = Hz(tone_);
         decoded.wordsPerMinute = 1.2 / (unit * chunk_.hopSeconds);
+        if (std::getenv("CW_SLOTS")) {
+            std::string t;
+            for (const Placed& p : lines[i])
+                t += p.character;
+            std::fprintf(stderr, "free %s rows %d..%d of %zu\n", t.c_str(), lines[i].front().start,
+                         lines[i].back().end, rows_);
+        }
         if (TryFrame(evidence, lines[i], unit, decoded)) {
             out.push_back(std::move(decoded));
             continue;
@@ -678,7 +700,10 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
             out.text += ' ';
             out.confidence.push_back(1.0F);
         }
-        out.text += posterior >= options_.digitConfidence ? hex[best] : '?';
+        const Slot& slot = slots[tagSlot + 1 + d];
+        const bool heard = slot.candidates[best].marks.empty() ||
+                           evidence.Heard(slot.candidates[best], results[tagSlot + 1 + d].start);
+        out.text += posterior >= options_.digitConfidence && heard ? hex[best] : '?';
         out.confidence.push_back(static_cast<float>(posterior));
     }
     return true;

@@ -17,7 +17,7 @@ std::mutex& PlannerLock() {
     return lock;
 }
 
-constexpr double WindowSeconds = 0.032;
+constexpr double WindowSeconds = 0.024;
 constexpr std::size_t HopsPerWindow = 8;
 constexpr double LowestHz = 200.0;
 constexpr double HighestHz = 1600.0;

@@ -3,7 +3,8 @@
 // korvantel-cw-keyer OUTPUT [NAME=VALUE...]: keys a seeded beacon pass as a recording (the
 // format from OUTPUT's extension: .wav 16-bit, .flac, .ogg) and writes the lines sent, each
 // after the second it starts at, to OUTPUT.txt. Settings: seed, rate, tone, snr (dB in 2500 Hz;
-// "none" for no noise), jitter, fade (dB), fadehz, drift (Hz), minwpm, maxwpm, frames, chatter.
+// "none" for no noise), jitter, fade (dB), fadehz, drift (Hz), minwpm, maxwpm, mingap, maxgap (s),
+// frames, chatter.
 #include <sndfile.h>
 
 #include <cstdio>
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
             settings.minWpm = number;
         else if (name == "maxwpm")
             settings.maxWpm = number;
+        else if (name == "mingap")
+            settings.minGapSeconds = number;
+        else if (name == "maxgap")
+            settings.maxGapSeconds = number;
         else if (name == "frames")
             frames = static_cast<int>(number);
         else if (name == "chatter")
@@ -80,6 +85,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    double quality = 0.0;  // Vorbis at its smallest
+    sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
     const auto written = sf_writef_float(file, recording.samples.data(),
                                          static_cast<sf_count_t>(recording.samples.size()));
     sf_close(file);
