@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -40,6 +38,12 @@ constexpr double NoScore = -1e300;
 constexpr double CharacterPenalty = 1.5;
 // A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
 constexpr double RowLimit = 1.5;
+
+// The gaps a frame's characters may leave between them, in dots: between the characters of a
+// word (nominally 3) and between words (nominally 7). Tight enough that a digit lost in a fade
+// cannot be skipped by stretching the gaps around it.
+constexpr std::array<double, 2> CharacterGap{1.8, 5.0};
+constexpr std::array<double, 2> WordGap{4.5, 11.0};
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -326,7 +330,7 @@ class ChunkWork {
           options_(options),
           rows_(chunk.bins == 0 ? 0 : chunk.power.size() / chunk.bins) {}
 
-    std::vector<DecodedLine> Run();
+    std::vector<ChunkLine> Run();
 
   private:
     float Power(std::size_t row, std::size_t bin) const {
@@ -348,7 +352,7 @@ class ChunkWork {
     FreeDecode BestFree(std::span<const double> llr, double& unit,
                         std::unique_ptr<Evidence>& evidence) const;
     void WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
-                    std::vector<DecodedLine>& out) const;
+                    std::vector<ChunkLine>& out) const;
     bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                   DecodedLine& out) const;
 
@@ -539,8 +543,8 @@ FreeDecode ChunkWork::BestFree(std::span<const double> llr, double& unit,
     return best;
 }
 
-std::vector<DecodedLine> ChunkWork::Run() {
-    std::vector<DecodedLine> out;
+std::vector<ChunkLine> ChunkWork::Run() {
+    std::vector<ChunkLine> out;
     if (rows_ < Rows(0.3) || chunk_.bins == 0)
         return out;
     FindTone();
@@ -555,17 +559,12 @@ std::vector<DecodedLine> ChunkWork::Run() {
     LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
     llr = Likelihoods();
     decode = BestFree(llr, unit, evidence);
-    if (std::getenv("CW_DUMP")) {
-        for (std::size_t r = 0; r < rows_; ++r)
-            std::fprintf(stderr, "%zu %g %g %g %g %g\n", r, amplitude_[r], noiseMean_[r],
-                         noiseScale_[r], markLevel_[r], llr[r]);
-    }
     WriteLines(*evidence, decode, unit, out);
     return out;
 }
 
 void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
-                           std::vector<DecodedLine>& out) const {
+                           std::vector<ChunkLine>& out) const {
     // Lines: runs of characters without a long gap. A run with too little evidence is no
     // transmission.
     const auto& chars = decode.characters;
@@ -587,15 +586,13 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
         DecodedLine decoded;
         decoded.toneHz = Hz(tone_);
         decoded.wordsPerMinute = 1.2 / (unit * chunk_.hopSeconds);
-        if (std::getenv("CW_SLOTS")) {
-            std::string t;
-            for (const Placed& p : lines[i])
-                t += p.character;
-            std::fprintf(stderr, "free %s rows %d..%d of %zu\n", t.c_str(), lines[i].front().start,
-                         lines[i].back().end, rows_);
-        }
+        const auto rowsOf = [](std::span<const Placed> line) {
+            return std::pair(static_cast<std::size_t>(std::max(0, line.front().start)),
+                             static_cast<std::size_t>(std::max(0, line.back().end)));
+        };
         if (TryFrame(evidence, lines[i], unit, decoded)) {
-            out.push_back(std::move(decoded));
+            const auto [firstRow, lastRow] = rowsOf(lines[i]);
+            out.push_back({std::move(decoded), firstRow, lastRow});
             continue;
         }
         // A deep fade can open a long gap inside a frame: the line and the next together.
@@ -604,7 +601,8 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
             const std::span<const Placed> joined(lines[i].data(),
                                                  lines[i].size() + lines[i + 1].size());
             if (TryFrame(evidence, joined, unit, decoded)) {
-                out.push_back(std::move(decoded));
+                const auto [firstRow, lastRow] = rowsOf(joined);
+                out.push_back({std::move(decoded), firstRow, lastRow});
                 ++i;
                 continue;
             }
@@ -620,7 +618,8 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
             decoded.confidence.push_back(line[k].confidence);
         }
         KeepFromFrames(decoded);
-        out.push_back(std::move(decoded));
+        const auto [firstRow, lastRow] = rowsOf(line);
+        out.push_back({std::move(decoded), firstRow, lastRow});
     }
 }
 
@@ -646,16 +645,17 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     };
     const std::string_view word = "KORVANTEL";
     for (std::size_t i = 0; i < word.size(); ++i)
-        add(word.substr(i, 1), i + 1 < word.size() ? 1.8 : 4.0, i + 1 < word.size() ? 6.0 : 16.0);
-    add("S", 1.8, 6.0);
+        add(word.substr(i, 1), i + 1 < word.size() ? CharacterGap[0] : WordGap[0],
+            i + 1 < word.size() ? CharacterGap[1] : WordGap[1]);
+    add("S", CharacterGap[0], CharacterGap[1]);
     std::string all;
     for (const MorseSymbol& symbol : MorseAlphabet())
         all += symbol.character;
-    add(all, 4.0, 16.0);
+    add(all, WordGap[0], WordGap[1]);
     const std::string_view hex = "0123456789ABCDEF";
     for (int byte = 0; byte < 3; ++byte) {
-        add(hex, 1.8, 6.0);
-        add(hex, 4.0, 16.0);
+        add(hex, CharacterGap[0], CharacterGap[1]);
+        add(hex, WordGap[0], WordGap[1]);
     }
     const std::size_t tagSlot = word.size() + 1;
     const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
@@ -690,12 +690,6 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         for (const double v : m)
             sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, v - m[best]));
         const double posterior = 1.0 / sum;
-        if (std::getenv("CW_SLOTS")) {
-            std::fprintf(stderr, "%.2f u=%.2f digit %zu:", out.seconds, unit, d);
-            for (std::size_t k = 0; k < m.size(); ++k)
-                std::fprintf(stderr, " %c%.1f", hex[k], m[k] - m[best]);
-            std::fprintf(stderr, "\n");
-        }
         if (d % 2 == 0) {
             out.text += ' ';
             out.confidence.push_back(1.0F);
@@ -711,7 +705,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
 }  // namespace
 
-std::vector<DecodedLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options) {
+std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options) {
     ChunkWork work(chunk, options);
     return work.Run();
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "keyer/Keyer.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     const std::string output = argv[1];
     cw::keyer::Settings settings;
     int frames = 28, chatter = 6;
+    std::vector<std::string> lines;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto eq = arg.find('=');
@@ -57,7 +59,14 @@ int main(int argc, char** argv) {
             settings.minGapSeconds = number;
         else if (name == "maxgap")
             settings.maxGapSeconds = number;
-        else if (name == "frames")
+        else if (name == "lines") {
+            // Lines of its own, separated by '|', in place of a beacon pass.
+            for (std::size_t at = 0; at <= value.size();) {
+                const std::size_t bar = std::min(value.find('|', at), value.size());
+                lines.push_back(value.substr(at, bar - at));
+                at = bar + 1;
+            }
+        } else if (name == "frames")
             frames = static_cast<int>(number);
         else if (name == "chatter")
             chatter = static_cast<int>(number);
@@ -66,8 +75,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const cw::keyer::Recording recording =
-        cw::keyer::Key(cw::keyer::BeaconScript(settings.seed, frames, chatter), settings);
+    if (lines.empty())
+        lines = cw::keyer::BeaconScript(settings.seed, frames, chatter);
+    const cw::keyer::Recording recording = cw::keyer::Key(lines, settings);
 
     SF_INFO info{};
     info.samplerate = settings.sampleRate;
