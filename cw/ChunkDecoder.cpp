@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -44,6 +45,8 @@ constexpr double RowLimit = 1.5;
 // cannot be skipped by stretching the gaps around it.
 constexpr std::array<double, 2> CharacterGap{1.8, 5.0};
 constexpr std::array<double, 2> WordGap{4.5, 11.0};
+// The longest frame, in dots, with the quiet before it.
+constexpr double LongestFrame = 250.0;
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -220,17 +223,27 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     std::vector<std::vector<double>> backward(count, std::vector<double>(n, NoScore));
     std::fill(forward[0].begin(), forward[0].end(), 0.0);
     std::vector<double> ends(n);
-    auto spread = [n](const std::vector<double>& source, std::vector<double>& target, int minGap,
-                      int maxGap, int direction) {
-        for (std::size_t t = 0; t < n; ++t) {
-            double best = NoScore;
-            for (int g = minGap; g <= maxGap; ++g) {
-                const long u = static_cast<long>(t) - direction * g;
-                if (u < 0 || u >= static_cast<long>(n))
-                    continue;
-                best = std::max(best, source[static_cast<std::size_t>(u)]);
+    // target[t] = the best of source over the gaps allowed before (direction 1) or after
+    // (direction -1) t: a sliding maximum, kept in a queue of decreasing values.
+    std::deque<long> queue;
+    auto spread = [n, &queue](const std::vector<double>& source, std::vector<double>& target,
+                              int minGap, int maxGap, int direction) {
+        const long lo = direction > 0 ? -maxGap : minGap;
+        const long hi = direction > 0 ? -minGap : maxGap;
+        const auto size = static_cast<long>(n);
+        queue.clear();
+        long next = std::max(0L, lo);
+        for (long t = 0; t < size; ++t) {
+            for (; next <= std::min(size - 1, t + hi); ++next) {
+                while (!queue.empty() && source[static_cast<std::size_t>(queue.back())] <=
+                                             source[static_cast<std::size_t>(next)])
+                    queue.pop_back();
+                queue.push_back(next);
             }
-            target[t] = best;
+            while (!queue.empty() && queue.front() < t + lo)
+                queue.pop_front();
+            target[static_cast<std::size_t>(t)] =
+                queue.empty() ? NoScore : source[static_cast<std::size_t>(queue.front())];
         }
     };
     for (std::size_t i = 0; i + 1 < count; ++i) {
@@ -530,14 +543,26 @@ FreeDecode ChunkWork::BestFree(std::span<const double> llr, double& unit,
     };
     const double fastest = 1.2 / 32.0 / chunk_.hopSeconds;
     const double slowest = 1.2 / 9.0 / chunk_.hopSeconds;
-    if (unit <= 0.0) {
-        for (double u = fastest; u <= slowest; u *= 1.12)
-            tryUnit(u);
-    } else {
+    if (unit > 0.0) {  // known from a first decode
         tryUnit(unit);
+        return best;
     }
-    const double centre = bestUnit;
-    for (const double factor : {0.92, 0.96, 1.04, 1.08})
+    // The coarse search on rows taken in pairs, at half the cost.
+    std::vector<double> pairs(llr.size() / 2);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = llr[2 * i] + llr[2 * i + 1];
+    double centre = fastest, bestCoarse = NoScore;
+    for (double u = fastest; u <= slowest; u *= 1.15) {
+        const Evidence coarse(pairs, Flex(u / 2.0));
+        const double score = DecodeFree(coarse, Templates(MorseAlphabet(), u / 2.0), 0,
+                                        coarse.Rows(), static_cast<int>(std::lround(u)))
+                                 .score;
+        if (score > bestCoarse) {
+            bestCoarse = score;
+            centre = u;
+        }
+    }
+    for (const double factor : {0.9, 0.95, 1.0, 1.05, 1.1})
         tryUnit(centre * factor);
     unit = bestUnit;
     return best;
@@ -590,12 +615,8 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
             return std::pair(static_cast<std::size_t>(std::max(0, line.front().start)),
                              static_cast<std::size_t>(std::max(0, line.back().end)));
         };
-        if (TryFrame(evidence, lines[i], unit, decoded)) {
-            const auto [firstRow, lastRow] = rowsOf(lines[i]);
-            out.push_back({std::move(decoded), firstRow, lastRow});
-            continue;
-        }
-        // A deep fade can open a long gap inside a frame: the line and the next together.
+        // A deep fade can open a long gap inside a frame: the line and the next together are
+        // tried first.
         if (i + 1 < lines.size() &&
             lines[i + 1].front().start - lines[i].back().end < 3.0 / chunk_.hopSeconds) {
             const std::span<const Placed> joined(lines[i].data(),
@@ -606,6 +627,11 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
                 ++i;
                 continue;
             }
+        }
+        if (TryFrame(evidence, lines[i], unit, decoded)) {
+            const auto [firstRow, lastRow] = rowsOf(lines[i]);
+            out.push_back({std::move(decoded), firstRow, lastRow});
+            continue;
         }
         const std::span<const Placed> line = lines[i];
         decoded.seconds = chunk_.firstRowSeconds + line.front().start * chunk_.hopSeconds;
@@ -635,7 +661,11 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
     const int reach = static_cast<int>(std::lround(12.0 * unit));
     const int from = std::max(0, line.front().start - reach);
-    const int to = std::min(evidence.Rows(), line.back().end + reach);
+    // To the end of the longest frame from the line's start at least, so that the frame's
+    // digits cannot slip onto other characters and leave the line's last marks unexplained.
+    const int to = std::min(evidence.Rows(),
+                            std::max(line.back().end + reach,
+                                     from + static_cast<int>(std::lround(LongestFrame * unit))));
     // The frame's shape, each place with the gap after it; the place after "S" may hold any
     // character, so that "1" has to win it.
     const auto gap = [unit](double n) { return static_cast<int>(std::lround(n * unit)); };
@@ -658,9 +688,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         add(hex, WordGap[0], WordGap[1]);
     }
     const std::size_t tagSlot = word.size() + 1;
-    const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
+    const std::vector<SlotResult> shape = DecodeSlots(evidence, slots, from, to);
 
-    const std::vector<double>& tag = results[tagSlot].maxMarginal;
+    const std::vector<double>& tag = shape[tagSlot].maxMarginal;
     const std::size_t one = all.find('1');
     double otherBest = NoScore;
     for (std::size_t k = 0; k < tag.size(); ++k)
@@ -677,6 +707,10 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     constexpr double TagMargin = 6.0;
     if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
         return false;
+
+    // The digits, among the frames alone: with "1" after "S".
+    slots[tagSlot].candidates = Templates(Symbols("1"), unit);
+    const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
 
     out.frame = true;
     out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;

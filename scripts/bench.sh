@@ -6,7 +6,8 @@
 # text, measured in the same run) and their ratio, for the CR LF text and for the same text as a
 # text widget holds it (paragraph separators for line breaks). Extra arguments go to the
 # benchmark program: scripts/bench.sh [--benchmark_filter=REGEX ...]. BENCH_BUILD names the
-# build folder (default build-bench).
+# build folder (default build-bench). Then the CW decoder's sensitivity and speed beside
+# multimon-ng (scripts/cw-sensitivity.sh; BENCH_CW=0 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,3 +43,8 @@ awk -F, '
                 time["Decode", k] / b, time["DecodeDisplayed", k] / b
         }
     }' "$results"
+
+if [[ "${BENCH_CW:-1}" != 0 ]]; then
+    echo
+    CW_BENCH_BUILD="$build" bash scripts/cw-sensitivity.sh
+fi
