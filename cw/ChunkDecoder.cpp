@@ -729,8 +729,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
             out.confidence.push_back(1.0F);
         }
         const Slot& slot = slots[tagSlot + 1 + d];
-        const bool heard = slot.candidates[best].marks.empty() ||
-                           evidence.Heard(slot.candidates[best], results[tagSlot + 1 + d].start);
+        const Template& chosen = slot.candidates[best];
+        const int start = results[tagSlot + 1 + d].start;
+        const bool heard = chosen.marks.empty() || evidence.Heard(chosen, start);
         out.text += posterior >= options_.digitConfidence && heard ? hex[best] : '?';
         out.confidence.push_back(static_cast<float>(posterior));
     }

@@ -31,7 +31,7 @@ struct DecodedLine {
 
 struct DecoderOptions {
     // A frame digit whose posterior is below this is written as '?'.
-    double digitConfidence = 0.99;
+    double digitConfidence = 0.95;
 };
 
 class StreamDecoder {

@@ -3,7 +3,7 @@
 // korvantel-cw FILE...: decodes CW recordings and prints one line per transmission, each after
 // the second it was received at ("12.34  KORVANTEL S1 8A 3F C0"). --confidence also prints each
 // character's confidence in tenths (9 for 0.9 and above); --threshold P sets the confidence a
-// frame digit needs to be written (default 0.99); --speed prints how fast the decode ran.
+// frame digit needs to be written (default 0.95); --speed prints how fast the decode ran.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
