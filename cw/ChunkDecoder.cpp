@@ -655,10 +655,6 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     const double units = (line.back().end - line.front().start) / unit;
     if (units < 60.0 || units > 260.0)
         return false;
-    double freeScore = 0.0;
-    for (const Placed& p : line)
-        freeScore += p.score - CharacterPenalty;
-
     const int reach = static_cast<int>(std::lround(12.0 * unit));
     const int from = std::max(0, line.front().start - reach);
     // To the end of the longest frame from the line's start at least, so that the frame's
@@ -689,6 +685,14 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     }
     const std::size_t tagSlot = word.size() + 1;
     const std::vector<SlotResult> shape = DecodeSlots(evidence, slots, from, to);
+    // The free text's evidence over the stretch the frame takes (noise read as characters
+    // before or after it is no reason to doubt it).
+    const int frameStart = shape.front().start;
+    const int frameEnd = shape.back().start + slots.back().candidates.back().length;
+    double freeScore = 0.0;
+    for (const Placed& p : line)
+        if (p.end > frameStart && p.start < frameEnd)
+            freeScore += p.score - CharacterPenalty;
 
     const std::vector<double>& tag = shape[tagSlot].maxMarginal;
     const std::size_t one = all.find('1');
@@ -704,7 +708,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     // (Free text fits jittered keying better by splitting characters, so the margin grows
     // with the evidence of the line.)
     const double fitMargin = std::max(8.0, 0.1 * freeScore);
-    constexpr double TagMargin = 6.0;
+    constexpr double TagMargin = 3.0;
     if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
         return false;
 

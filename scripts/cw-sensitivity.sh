@@ -11,7 +11,7 @@
 # it), the most frames shown readable but wrong at any SNR, and the decode speed of a 9-minute
 # 48 kHz recording.
 #
-#   scripts/cw-sensitivity.sh [SNR...]      (default: 6 4 2 0 -2 ... -16)
+#   scripts/cw-sensitivity.sh [SNR...]      (default: 4 2 0 -2 ... -14)
 #
 # CW_BENCH_BUILD names the build folder (default build-bench); CW_BENCH_JOBS how many points run
 # at once (default 2).
@@ -28,9 +28,9 @@ if [[ "${1:-}" == --point ]]; then
     rates=(8000 11025 48000)
     rate=${rates[$((index % 3))]}
     seed=$((1000 + index))
-    # Per-recording draws from the seed: tone 500-900 Hz, fading 5-15 dB at 0.1-0.5 Hz.
+    # Per-recording draws from the seed: tone 500-900 Hz, fading 0-15 dB at 0.1-0.5 Hz.
     read -r tone fade fadehz < <(awk -v s="$seed" 'BEGIN { srand(s); printf "%d %.1f %.2f\n",
-        500 + int(rand() * 400), 5 + rand() * 10, 0.1 + rand() * 0.4 }')
+        500 + int(rand() * 400), rand() * 15, 0.1 + rand() * 0.4 }')
     settings=(seed="$seed" rate="$rate" tone="$tone" snr="$snr")
     case $condition in
         clean) ;;
@@ -59,7 +59,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTEL_BUILD_WIN
 cmake --build "$build" --target korvantel-cw korvantel-cw-keyer >/dev/null
 
 snrs=("$@")
-((${#snrs[@]})) || snrs=(6 4 2 0 -2 -4 -6 -8 -10 -12 -14 -16)
+((${#snrs[@]})) || snrs=(4 2 0 -2 -4 -6 -8 -10 -12 -14)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
