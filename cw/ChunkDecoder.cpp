@@ -47,6 +47,8 @@ constexpr std::array<double, 2> CharacterGap{1.8, 5.0};
 constexpr std::array<double, 2> WordGap{4.5, 11.0};
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
+// The most dots a frame's characters and gaps take.
+constexpr double MostFrame = 260.0;
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -343,7 +345,8 @@ class ChunkWork {
           options_(options),
           rows_(chunk.bins == 0 ? 0 : chunk.power.size() / chunk.bins) {}
 
-    std::vector<ChunkLine> Run();
+    // split: decode each line of the chunk again on its own, at its own speed.
+    std::vector<ChunkLine> Run(bool split);
 
   private:
     float Power(std::size_t row, std::size_t bin) const {
@@ -364,6 +367,7 @@ class ChunkWork {
     // The best free decode over the dot lengths tried, with its dot length and evidence.
     FreeDecode BestFree(std::span<const double> llr, double& unit,
                         std::unique_ptr<Evidence>& evidence) const;
+    std::vector<std::span<const Placed>> Lines(const FreeDecode& decode, double unit) const;
     void WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
                     std::vector<ChunkLine>& out) const;
     bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
@@ -568,7 +572,7 @@ FreeDecode ChunkWork::BestFree(std::span<const double> llr, double& unit,
     return best;
 }
 
-std::vector<ChunkLine> ChunkWork::Run() {
+std::vector<ChunkLine> ChunkWork::Run(bool split) {
     std::vector<ChunkLine> out;
     if (rows_ < Rows(0.3) || chunk_.bins == 0)
         return out;
@@ -581,6 +585,40 @@ std::vector<ChunkLine> ChunkWork::Run() {
     double unit = 0.0;
     std::unique_ptr<Evidence> evidence;
     FreeDecode decode = BestFree(llr, unit, evidence);
+    if (split) {
+        // Transmissions in one chunk may each have a speed (and a level) of their own: each
+        // line found is decoded again from the rows around it, halfway to its neighbours.
+        // Lines close together that make at most a frame's length are one stretch, so that a
+        // frame a fade cut in two stays whole.
+        std::vector<std::array<int, 2>> spans;
+        for (const std::span<const Placed> line : Lines(decode, unit)) {
+            const std::array<int, 2> span{line.front().start, line.back().end};
+            if (!spans.empty() && span[0] - spans.back()[1] < 2.0 / chunk_.hopSeconds &&
+                span[1] - spans.back()[0] <= MostFrame * unit)
+                spans.back()[1] = span[1];
+            else
+                spans.push_back(span);
+        }
+        if (spans.size() > 1) {
+            for (std::size_t k = 0; k < spans.size(); ++k) {
+                const auto lo =
+                    static_cast<std::size_t>(k == 0 ? 0 : (spans[k - 1][1] + spans[k][0]) / 2);
+                const auto hi = k + 1 == spans.size()
+                                    ? rows_
+                                    : static_cast<std::size_t>((spans[k][1] + spans[k + 1][0]) / 2);
+                ChunkRows part = chunk_;
+                part.power = chunk_.power.subspan(lo * chunk_.bins, (hi - lo) * chunk_.bins);
+                part.firstRowSeconds =
+                    chunk_.firstRowSeconds + static_cast<double>(lo) * chunk_.hopSeconds;
+                for (ChunkLine& line : ChunkWork(part, options_).Run(false)) {
+                    line.firstRow += lo;
+                    line.lastRow += lo;
+                    out.push_back(std::move(line));
+                }
+            }
+            return out;
+        }
+    }
     LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
     llr = Likelihoods();
     decode = BestFree(llr, unit, evidence);
@@ -588,10 +626,8 @@ std::vector<ChunkLine> ChunkWork::Run() {
     return out;
 }
 
-void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
-                           std::vector<ChunkLine>& out) const {
-    // Lines: runs of characters without a long gap. A run with too little evidence is no
-    // transmission.
+std::vector<std::span<const Placed>> ChunkWork::Lines(const FreeDecode& decode, double unit) const {
+    // Runs of characters without a long gap; a run with too little evidence is no transmission.
     const auto& chars = decode.characters;
     const double lineGap = std::max(14.0 * unit, 1.0 / chunk_.hopSeconds);
     constexpr double LeastLineEvidence = 10.0;
@@ -607,6 +643,12 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
             lines.emplace_back(chars.data() + first, i - first);
         first = i;
     }
+    return lines;
+}
+
+void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
+                           std::vector<ChunkLine>& out) const {
+    const std::vector<std::span<const Placed>> lines = Lines(decode, unit);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         DecodedLine decoded;
         decoded.toneHz = Hz(tone_);
@@ -653,7 +695,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
                          DecodedLine& out) const {
     // Too short or too long a line to be a frame: no need to try.
     const double units = (line.back().end - line.front().start) / unit;
-    if (units < 60.0 || units > 260.0)
+    if (units < 60.0 || units > MostFrame)
         return false;
     const int reach = static_cast<int>(std::lround(12.0 * unit));
     const int from = std::max(0, line.front().start - reach);
@@ -746,7 +788,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
 std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options) {
     ChunkWork work(chunk, options);
-    return work.Run();
+    return work.Run(true);
 }
 
 }  // namespace cw

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # The CW decoder's sensitivity beside a generic decoder: for each condition (clean timing,
-# keying jitter, drift, fading, all three) recordings of a beacon pass (28 frames and 6 chatter
-# lines each, 12-25 wpm, tones 500-900 Hz, sample rates 8000/11025/48000 Hz in turn) are keyed
-# at a sweep of SNRs (white noise, SNR in 2500 Hz) by our seeded keyer, decoded by korvantel-cw
+# keying jitter of 10 %, 8 Hz of drift, fading of 10 dB at 0.3 Hz, all three) recordings of a
+# beacon pass (28 frames and 6 chatter lines each, 12-25 wpm, a tone of 500-900 Hz, sample rates
+# 8000/11025/48000 Hz in turn) are keyed at a sweep of SNRs (white noise, SNR in 2500 Hz of the
+# unfaded tone) by our seeded keyer, the same text, speeds and tone at every SNR of a condition, decoded by korvantel-cw
 # and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the tone, and scored as the
 # paste box reads frames. Prints each point and then, per condition, the SNR at which 90 % of
 # the frames come out exact (interpolated between the points; "never" when no point reaches
@@ -22,22 +23,20 @@ build=${CW_BENCH_BUILD:-build-bench}
 jobs=${CW_BENCH_JOBS:-2}
 here=$PWD
 
-# One point: CONDITION SNR INDEX; prints CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE.
+# One point: CONDITION SNR INDEX SEED; prints CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE.
 if [[ "${1:-}" == --point ]]; then
-    condition=$2 snr=$3 index=$4 work=$CW_BENCH_WORK
+    condition=$2 snr=$3 index=$4 seed=$5 work=$CW_BENCH_WORK
     rates=(8000 11025 48000)
     rate=${rates[$((index % 3))]}
-    seed=$((1000 + index))
-    # Per-recording draws from the seed: tone 500-900 Hz, fading 0-15 dB at 0.1-0.5 Hz.
-    read -r tone fade fadehz < <(awk -v s="$seed" 'BEGIN { srand(s); printf "%d %.1f %.2f\n",
-        500 + int(rand() * 400), rand() * 15, 0.1 + rand() * 0.4 }')
+    # The condition's tone, 500-900 Hz, from its seed.
+    tone=$(awk -v s="$seed" 'BEGIN { srand(s); print 500 + int(rand() * 400) }')
     settings=(seed="$seed" rate="$rate" tone="$tone" snr="$snr")
     case $condition in
         clean) ;;
         jitter) settings+=(jitter=0.1) ;;
         drift) settings+=(drift=8) ;;
-        fading) settings+=(fade="$fade" fadehz="$fadehz") ;;
-        all) settings+=(jitter=0.1 drift=8 fade="$fade" fadehz="$fadehz") ;;
+        fading) settings+=(fade=10 fadehz=0.3) ;;
+        all) settings+=(jitter=0.1 drift=8 fade=10 fadehz=0.3) ;;
     esac
     audio=$work/$condition$snr.wav
     "$here/$build/cw/korvantel-cw-keyer" "$audio" "${settings[@]}"
@@ -63,12 +62,14 @@ snrs=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
-index=0
+seed=1000
 for condition in clean jitter drift fading all; do
+    index=0
     for snr in "${snrs[@]}"; do
-        echo "$condition $snr $index"
+        echo "$condition $snr $index $seed"
         index=$((index + 1))
     done
+    seed=$((seed + 1))
 done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --point >"$work/points"
 echo "Sweep of ${#snrs[@]} SNRs x 5 conditions took $((SECONDS - start)) s on $jobs jobs"
 echo

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,44 +34,30 @@ int main(int argc, char** argv) {
         }
         const std::string name = arg.substr(0, eq), value = arg.substr(eq + 1);
         const double number = std::strtod(value.c_str(), nullptr);
-        if (name == "seed")
+        const std::map<std::string, double*> numbers{
+            {"tone", &settings.toneHz},          {"snr", &settings.snrDb},
+            {"jitter", &settings.jitter},        {"fade", &settings.fadeDb},
+            {"fadehz", &settings.fadeHz},        {"drift", &settings.driftHz},
+            {"minwpm", &settings.minWpm},        {"maxwpm", &settings.maxWpm},
+            {"mingap", &settings.minGapSeconds}, {"maxgap", &settings.maxGapSeconds}};
+        const std::map<std::string, int*> counts{
+            {"rate", &settings.sampleRate}, {"frames", &frames}, {"chatter", &chatter}};
+        if (name == "seed") {
             settings.seed = static_cast<std::uint32_t>(number);
-        else if (name == "rate")
-            settings.sampleRate = static_cast<int>(number);
-        else if (name == "tone")
-            settings.toneHz = number;
-        else if (name == "snr" && value == "none")
+        } else if (name == "snr" && value == "none") {
             settings.noiseless = true;
-        else if (name == "snr")
-            settings.snrDb = number;
-        else if (name == "jitter")
-            settings.jitter = number;
-        else if (name == "fade")
-            settings.fadeDb = number;
-        else if (name == "fadehz")
-            settings.fadeHz = number;
-        else if (name == "drift")
-            settings.driftHz = number;
-        else if (name == "minwpm")
-            settings.minWpm = number;
-        else if (name == "maxwpm")
-            settings.maxWpm = number;
-        else if (name == "mingap")
-            settings.minGapSeconds = number;
-        else if (name == "maxgap")
-            settings.maxGapSeconds = number;
-        else if (name == "lines") {
+        } else if (numbers.contains(name)) {
+            *numbers.at(name) = number;
+        } else if (counts.contains(name)) {
+            *counts.at(name) = static_cast<int>(number);
+        } else if (name == "lines") {
             // Lines of its own, separated by '|', in place of a beacon pass.
             for (std::size_t at = 0; at <= value.size();) {
                 const std::size_t bar = std::min(value.find('|', at), value.size());
                 lines.push_back(value.substr(at, bar - at));
                 at = bar + 1;
             }
-        } else if (name == "frames")
-            frames = static_cast<int>(number);
-        else if (name == "chatter")
-            chatter = static_cast<int>(number);
-        else {
+        } else {
             std::fprintf(stderr, "korvantel-cw-keyer: unknown setting %s\n", name.c_str());
             return 2;
         }
