@@ -6,8 +6,8 @@
 # beacon pass (28 frames and 6 chatter lines each, 12-25 wpm, a tone of 500-900 Hz, sample rates
 # 8000/11025/48000 Hz in turn) are keyed at a sweep of SNRs (white noise, SNR in 2500 Hz of the
 # unfaded tone) by our seeded keyer, the same text, speeds and tone at every SNR of a condition,
-# decoded by korvantel-cw and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the tone, and scored as the
-# paste box reads frames. Prints each point and then, per condition, the SNR at which 90 % of
+# decoded by korvantel-cw and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the
+# tone, and scored as the paste box reads frames. Prints each point and then, per condition, the SNR at which 90 % of
 # the frames come out exact (interpolated between the points; "never" when no point reaches
 # it), the most frames shown readable but wrong at any SNR, and the decode speed of a 9-minute
 # 48 kHz recording.

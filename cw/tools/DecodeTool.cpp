@@ -2,7 +2,8 @@
 //
 // korvantel-cw FILE...: decodes CW recordings and prints one line per transmission, each after
 // the second it was received at ("12.34  KORVANTEL S1 8A 3F C0"). --confidence also prints each
-// character's confidence in tenths (9 for 0.9 and above); --threshold P sets the confidence a
+// character's confidence in tenths (9 for 0.9 and above); --details the tone and speed of each
+// line and whether it was decoded as a frame; --threshold P sets the confidence a
 // frame digit needs to be written (default 0.95); --speed prints how fast the decode ran.
 #include <chrono>
 #include <cstdio>
@@ -14,12 +15,16 @@
 
 int main(int argc, char** argv) {
     cw::DecoderOptions options;
-    bool confidence = false, speed = false;
+    bool confidence = false, speed = false, details = false;
     int files = 0, status = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--confidence") {
             confidence = true;
+            continue;
+        }
+        if (arg == "--details") {
+            details = true;
             continue;
         }
         if (arg == "--speed") {
@@ -32,7 +37,8 @@ int main(int argc, char** argv) {
         }
         if (arg.starts_with("--")) {
             std::fprintf(stderr,
-                         "usage: korvantel-cw [--confidence] [--speed] [--threshold P] FILE...\n");
+                         "usage: korvantel-cw [--confidence] [--details] [--speed] [--threshold P] "
+                         "FILE...\n");
             return 2;
         }
         ++files;
@@ -41,7 +47,12 @@ int main(int argc, char** argv) {
             const cw::RecordingDecode decode = cw::DecodeRecording(std::string(arg), options);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             for (const cw::DecodedLine& line : decode.lines) {
-                std::printf("%8.2f  %s\n", line.seconds, line.text.c_str());
+                if (details)
+                    std::printf("%8.2f  %s  (%.0f Hz, %.1f wpm%s)\n", line.seconds,
+                                line.text.c_str(), line.toneHz, line.wordsPerMinute,
+                                line.frame ? ", frame" : "");
+                else
+                    std::printf("%8.2f  %s\n", line.seconds, line.text.c_str());
                 if (confidence) {
                     std::string tenths;
                     for (const float c : line.confidence)
@@ -59,8 +70,9 @@ int main(int argc, char** argv) {
         }
     }
     if (files == 0) {
-        std::fprintf(stderr,
-                     "usage: korvantel-cw [--confidence] [--speed] [--threshold P] FILE...\n");
+        std::fprintf(
+            stderr,
+            "usage: korvantel-cw [--confidence] [--details] [--speed] [--threshold P] FILE...\n");
         return 2;
     }
     return status;
