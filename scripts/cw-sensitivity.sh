@@ -7,10 +7,10 @@
 # 8000/11025/48000 Hz in turn) are keyed at a sweep of SNRs (white noise, SNR in 2500 Hz of the
 # unfaded tone) by our seeded keyer, the same text, speeds and tone at every SNR of a condition,
 # decoded by korvantel-cw and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the
-# tone, and scored as the paste box reads frames. Prints each point and then, per condition, the SNR at which 90 % of
-# the frames come out exact (interpolated between the points; "never" when no point reaches
-# it), the most frames shown readable but wrong at any SNR, and the decode speed of a 9-minute
-# 48 kHz recording.
+# tone, and scored as the paste box reads frames. Prints each point and then, per condition,
+# the SNR at which 90 % of the frames come out exact (interpolated between the points; "never"
+# when no point reaches it), the most frames shown readable but wrong at any SNR, and the decode
+# speed of a 9-minute 48 kHz recording.
 #
 #   scripts/cw-sensitivity.sh [SNR...]      (default: 4 2 0 -2 ... -14)
 #
@@ -74,10 +74,12 @@ done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --point >"$work/point
 echo "Sweep of ${#snrs[@]} SNRs x 5 conditions took $((SECONDS - start)) s on $jobs jobs"
 echo
 echo "condition  SNR  decoder   sent exact wrong unreadable"
-sort -k1,1 -k3,3 -k2,2gr "$work/points" | awk '{ printf "%-9s %4s  %-8s %5d %5d %5d %5d\n", $1, $2, $3, $4, $5, $6, $7 }'
+sort -k1,1 -k3,3 -k2,2gr "$work/points" |
+    awk '{ printf "%-9s %4s  %-8s %5d %5d %5d %5d\n", $1, $2, $3, $4, $5, $6, $7 }'
 
 echo
-echo "SNR (dB in 2500 Hz) where 90 % of the frames are exact; worst share of frames readable but wrong"
+echo "SNR (dB in 2500 Hz) where 90 % of the frames are exact;" \
+    "worst share of frames readable but wrong"
 awk '
     { key = $1 " " $3; snr[key, ++n[key]] = $2; share[key, n[key]] = $5 / $4
       wrong = $6 / $4; if (wrong > worst[key]) worst[key] = wrong }
