@@ -124,11 +124,14 @@ Recording Key(const std::vector<std::string>& lines, const Settings& settings) {
             };
             key = std::max(key, std::min(edge(t - on), edge(off - t)));
         }
-        const double fade = std::pow(
-            10.0,
-            -settings.fadeDb *
-                (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * settings.fadeHz * t + fadePhase)) /
-                20.0);
+        const double fade =
+            settings.fadeDb <= 0.0
+                ? 1.0
+                : std::pow(10.0,
+                           -settings.fadeDb *
+                               (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * settings.fadeHz * t +
+                                                     fadePhase)) /
+                               20.0);
         for (const auto& [from, to] : settings.dropouts)
             if (t >= from && t < to)
                 key = 0.0;

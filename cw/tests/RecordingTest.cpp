@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"wav8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000},
                       FormatCase{"stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050},
                       FormatCase{"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 16000},
-                      FormatCase{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100}),
+                      FormatCase{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050}),
     [](const auto& test) { return std::string(test.param.name); });
 
 using BadRecordings = ScratchFolder;

@@ -63,9 +63,9 @@ TEST(StreamDecoder, WritesADigitItCannotHearAsUnreadable) {
     // must read unreadable and every other digit as sent or unreadable, never another digit.
     const std::string sent = "KORVANTEL S1 7B B3 35";
     const std::string digits = "7BB335";
+    const keyer::Recording timing = keyer::Key({sent}, ShortPass(8000, 0.0));
     for (std::size_t lost = 0; lost < digits.size(); ++lost) {
         keyer::Settings settings = ShortPass(8000, 0.0);
-        const keyer::Recording timing = keyer::Key({sent}, settings);
         // Characters: KORVANTEL (9), S, 1, then the six digits.
         const auto [from, to] = timing.lines[0].characters[11 + lost];
         settings.dropouts = {{from - 0.02, to + 0.02}};
