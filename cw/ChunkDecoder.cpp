@@ -60,6 +60,8 @@ struct Template {
     char character = 0;
     std::vector<std::array<int, 2>> marks;  // [begin, end) rows from the start
     int length = 0;
+
+    bool operator==(const Template&) const = default;
 };
 
 std::vector<Template> Templates(std::span<const MorseSymbol> symbols, double unit) {
@@ -212,6 +214,7 @@ struct Slot {
 struct SlotResult {
     std::vector<double> maxMarginal;  // per candidate
     int start = 0;                    // of the best candidate on the best path
+    std::size_t best = 0;             // that candidate
 };
 
 // Max-marginal log-likelihoods of every candidate of every slot, over [from, to).
@@ -219,6 +222,29 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                                     int from, int to) {
     const auto n = static_cast<std::size_t>(to - from + 1);
     const std::size_t count = slots.size();
+    // Every candidate's score at every start, once per distinct set of candidates (the six
+    // digit places share one).
+    std::vector<std::vector<double>> tables;
+    std::vector<std::size_t> tableOf(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t same = 0;
+        while (same < i && slots[same].candidates != slots[i].candidates)
+            ++same;
+        if (same < i) {
+            tableOf[i] = tableOf[same];
+            continue;
+        }
+        tableOf[i] = tables.size();
+        std::vector<double> table(slots[i].candidates.size() * n);
+        for (std::size_t k = 0; k < slots[i].candidates.size(); ++k)
+            for (std::size_t t = 0; t < n; ++t)
+                table[k * n + t] =
+                    evidence.Score(slots[i].candidates[k], from + static_cast<int>(t));
+        tables.push_back(std::move(table));
+    }
+    const auto score = [&](std::size_t slot, std::size_t k, std::size_t t) {
+        return tables[tableOf[slot]][k * n + t];
+    };
     // forward[i][t]: best score of slots before i with slot i starting at t.
     std::vector<std::vector<double>> forward(count, std::vector<double>(n, NoScore));
     // backward[i][t]: best score of slots after i given slot i ends at t.
@@ -253,13 +279,11 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
         for (std::size_t s = 0; s < n; ++s) {
             if (forward[i][s] == NoScore)
                 continue;
-            for (const Template& c : slots[i].candidates) {
-                const std::size_t e = s + static_cast<std::size_t>(c.length);
+            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
                 if (e >= n)
                     continue;
-                ends[e] = std::max(ends[e], forward[i][s] +
-                                                evidence.Score(c, from + static_cast<int>(s)) -
-                                                CharacterPenalty);
+                ends[e] = std::max(ends[e], forward[i][s] + score(i, k, s) - CharacterPenalty);
             }
         }
         spread(ends, forward[i + 1], slots[i].minGap, slots[i].maxGap, 1);
@@ -269,13 +293,11 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     for (std::size_t i = count - 1; i > 0; --i) {
         std::fill(starts.begin(), starts.end(), NoScore);
         for (std::size_t s = 0; s < n; ++s)
-            for (const Template& c : slots[i].candidates) {
-                const std::size_t e = s + static_cast<std::size_t>(c.length);
+            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
                 if (e >= n || backward[i][e] == NoScore)
                     continue;
-                starts[s] = std::max(starts[s], backward[i][e] +
-                                                    evidence.Score(c, from + static_cast<int>(s)) -
-                                                    CharacterPenalty);
+                starts[s] = std::max(starts[s], backward[i][e] + score(i, k, s) - CharacterPenalty);
             }
         spread(starts, backward[i - 1], slots[i - 1].minGap, slots[i - 1].maxGap, -1);
     }
@@ -288,16 +310,16 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
             if (forward[i][s] == NoScore)
                 continue;
             for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
-                const Template& c = slots[i].candidates[k];
-                const std::size_t e = s + static_cast<std::size_t>(c.length);
+                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
                 if (e >= n || backward[i][e] == NoScore)
                     continue;
-                const double score = forward[i][s] + evidence.Score(c, from + static_cast<int>(s)) -
-                                     CharacterPenalty + backward[i][e];
-                r.maxMarginal[k] = std::max(r.maxMarginal[k], score);
-                if (score > best) {
-                    best = score;
+                const double total =
+                    forward[i][s] + score(i, k, s) - CharacterPenalty + backward[i][e];
+                r.maxMarginal[k] = std::max(r.maxMarginal[k], total);
+                if (total > best) {
+                    best = total;
                     r.start = from + static_cast<int>(s);
+                    r.best = k;
                 }
             }
         }
@@ -323,6 +345,29 @@ std::vector<double> Smooth(std::span<const double> values, std::size_t half) {
         const std::size_t lo = i > half ? i - half : 0;
         const std::size_t hi = std::min(values.size(), i + half + 1);
         out[i] = (sums[hi] - sums[lo]) / static_cast<double>(hi - lo);
+    }
+    return out;
+}
+
+// A frame's characters at the line's dot length and a little slower and faster, since keying
+// jitter stretches or squeezes a whole character as well as its elements.
+std::vector<Template> Stretched(std::string_view characters, double unit) {
+    std::vector<Template> out;
+    for (const double stretch : {0.92, 1.0, 1.08}) {
+        std::vector<Template> some = Templates(Symbols(characters), unit * stretch);
+        out.insert(out.end(), some.begin(), some.end());
+    }
+    return out;
+}
+
+// The max-marginal of each of the characters, the best of its stretches.
+std::vector<double> ByCharacter(const SlotResult& result, const Slot& slot,
+                                std::string_view characters) {
+    std::vector<double> out(characters.size(), NoScore);
+    for (std::size_t k = 0; k < slot.candidates.size(); ++k) {
+        const std::size_t c = characters.find(slot.candidates[k].character);
+        if (c != std::string_view::npos)
+            out[c] = std::max(out[c], result.maxMarginal[k]);
     }
     return out;
 }
@@ -709,7 +754,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     const auto gap = [unit](double n) { return static_cast<int>(std::lround(n * unit)); };
     std::vector<Slot> slots;
     const auto add = [&](std::string_view characters, double minGap, double maxGap) {
-        slots.push_back({Templates(Symbols(characters), unit), gap(minGap), gap(maxGap)});
+        slots.push_back({Stretched(characters, unit), gap(minGap), gap(maxGap)});
     };
     const std::string_view word = "KORVANTEL";
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -719,7 +764,8 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     std::string all;
     for (const MorseSymbol& symbol : MorseAlphabet())
         all += symbol.character;
-    add(all, WordGap[0], WordGap[1]);
+    // (Every character, unstretched: a fair contest for the tag, and a quarter of the work.)
+    slots.push_back({Templates(Symbols(all), unit), gap(WordGap[0]), gap(WordGap[1])});
     const std::string_view hex = "0123456789ABCDEF";
     for (int byte = 0; byte < 3; ++byte) {
         add(hex, CharacterGap[0], CharacterGap[1]);
@@ -736,7 +782,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         if (p.end > frameStart && p.start < frameEnd)
             freeScore += p.score - CharacterPenalty;
 
-    const std::vector<double>& tag = shape[tagSlot].maxMarginal;
+    const std::vector<double> tag = ByCharacter(shape[tagSlot], slots[tagSlot], all);
     const std::size_t one = all.find('1');
     double otherBest = NoScore;
     for (std::size_t k = 0; k < tag.size(); ++k)
@@ -755,7 +801,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         return false;
 
     // The digits, among the frames alone: with "1" after "S".
-    slots[tagSlot].candidates = Templates(Symbols("1"), unit);
+    slots[tagSlot].candidates = Stretched("1", unit);
     const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
 
     out.frame = true;
@@ -763,7 +809,8 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     out.text = "KORVANTEL S1";
     out.confidence.assign(out.text.size(), 1.0F);
     for (std::size_t d = 0; d < 6; ++d) {
-        const std::vector<double>& m = results[tagSlot + 1 + d].maxMarginal;
+        const Slot& slot = slots[tagSlot + 1 + d];
+        const std::vector<double> m = ByCharacter(results[tagSlot + 1 + d], slot, hex);
         const std::size_t best =
             static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
         double sum = 0.0;
@@ -774,8 +821,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
             out.text += ' ';
             out.confidence.push_back(1.0F);
         }
-        const Slot& slot = slots[tagSlot + 1 + d];
-        const Template& chosen = slot.candidates[best];
+        const Template& chosen = slot.candidates[results[tagSlot + 1 + d].best];
         const int start = results[tagSlot + 1 + d].start;
         const bool heard = chosen.marks.empty() || evidence.Heard(chosen, start);
         out.text += posterior >= options_.digitConfidence && heard ? hex[best] : '?';
