@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             samples.push_back(static_cast<std::int16_t>(data[i] | (data[i + 1] << 8)) / 32768.0F);
     } else {
         // Keying: the low 6 bits a stretch in 8 ms steps, the top bit key down; a tone of
-        // 300..1500 Hz from the byte after the mode, at most 8 seconds.
+        // 300..1500 Hz from the byte after the mode; at most 4 seconds, so a run stays quick.
         const double hz = 300.0 + (size > 0 ? data[0] : 0) * 4.7;
         std::uint32_t noise = 12345;
         double phase = 0.0;
-        for (std::size_t i = 1; i < size && samples.size() < static_cast<std::size_t>(8 * rate);
+        for (std::size_t i = 1; i < size && samples.size() < static_cast<std::size_t>(4 * rate);
              ++i) {
             const auto length = static_cast<std::size_t>(((data[i] & 63) + 1) * 0.008 * rate);
             const bool down = (data[i] & 128) != 0;
