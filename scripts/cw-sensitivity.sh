@@ -51,10 +51,7 @@ if [[ "${1:-}" == --point ]]; then
 fi
 
 bash scripts/install-deps.sh
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTEL_BUILD_WINDOW=OFF \
-    "${launcher[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target korvantel-cw korvantel-cw-keyer >/dev/null
 
 snrs=("$@")
