@@ -22,6 +22,13 @@ struct ChunkRows {
     double hopsPerIndependentSample = 1.0;
 };
 
-std::vector<DecodedLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options);
+// A decoded line and the rows its characters span.
+struct ChunkLine {
+    DecodedLine line;
+    std::size_t firstRow = 0;
+    std::size_t lastRow = 0;
+};
+
+std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options);
 
 }  // namespace cw

@@ -17,7 +17,7 @@ std::mutex& PlannerLock() {
     return lock;
 }
 
-constexpr double WindowSeconds = 0.032;
+constexpr double WindowSeconds = 0.024;
 constexpr std::size_t HopsPerWindow = 8;
 constexpr double LowestHz = 200.0;
 constexpr double HighestHz = 1600.0;
@@ -28,11 +28,23 @@ Spectrum::Spectrum(int sampleRate) : sampleRate_(sampleRate) {
     if (sampleRate < 8000 || sampleRate > 48000)
         throw std::invalid_argument("sample rate " + std::to_string(sampleRate) +
                                     " Hz is outside 8000..48000 Hz");
-    window_ = static_cast<std::size_t>(std::lround(WindowSeconds * sampleRate / HopsPerWindow)) *
+    decimation_ = static_cast<std::size_t>(sampleRate / 8000);
+    rate_ = static_cast<double>(sampleRate) / static_cast<double>(decimation_);
+    pending_.assign(decimation_, 0.0F);
+    if (decimation_ > 1) {
+        // A windowed-sinc low-pass cutting at the new rate's Nyquist frequency, 60 dB down,
+        // four output samples long on either side.
+        constexpr unsigned Half = 4;
+        decimator_ = firdecim_rrrf_create_kaiser(static_cast<unsigned>(decimation_), Half, 60.0F);
+        if (decimator_ == nullptr)
+            throw std::runtime_error("liquid-dsp could not make a decimator");
+        delay_ = Half / rate_;
+    }
+    window_ = static_cast<std::size_t>(std::lround(WindowSeconds * rate_ / HopsPerWindow)) *
               HopsPerWindow;
     hop_ = window_ / HopsPerWindow;
     fftSize_ = 2 * window_;
-    binHz_ = static_cast<double>(sampleRate) / static_cast<double>(fftSize_);
+    binHz_ = rate_ / static_cast<double>(fftSize_);
     firstBin_ = static_cast<std::size_t>(std::floor(LowestHz / binHz_));
     const auto lastBin = static_cast<std::size_t>(std::ceil(HighestHz / binHz_));
     power_.assign(lastBin - firstBin_ + 1, 0.0F);
@@ -52,7 +64,17 @@ Spectrum::Spectrum(int sampleRate) : sampleRate_(sampleRate) {
         throw std::runtime_error("FFTW could not plan a transform");
 }
 
+float Spectrum::Decimate() {
+    if (decimator_ == nullptr)
+        return pending_[0];
+    float out = 0.0F;
+    firdecim_rrrf_execute(decimator_, pending_.data(), &out);
+    return out;
+}
+
 Spectrum::~Spectrum() {
+    if (decimator_ != nullptr)
+        firdecim_rrrf_destroy(decimator_);
     const std::lock_guard lock(PlannerLock());
     fftwf_destroy_plan(plan_);
     fftwf_free(in_);

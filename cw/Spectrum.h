@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The front end: a short-time power spectrum of the audio (FFTW), one row of the bins around the
-// CW band every hop of about 4 ms, whatever the sample rate.
+// CW band every hop of about 3 ms, whatever the sample rate. Rates of 16 kHz and more are first
+// brought down to about 8 kHz by a low-pass decimator (liquid-dsp), since the band ends at
+// 1.6 kHz.
 #pragma once
 
 #include <fftw3.h>
+#include <liquid/liquid.h>
 
 #include <cstddef>
 #include <span>
@@ -25,7 +28,11 @@ class Spectrum {
     template <typename Row>
     void Feed(std::span<const float> samples, Row&& row) {
         for (const float sample : samples) {
-            history_[written_ % window_] = Clean(sample);
+            pending_[pendingCount_++] = Clean(sample);
+            if (pendingCount_ < decimation_)
+                continue;
+            pendingCount_ = 0;
+            history_[written_ % window_] = Decimate();
             ++written_;
             if (written_ >= window_ && (written_ - window_) % hop_ == 0) {
                 Transform();
@@ -35,9 +42,9 @@ class Spectrum {
     }
 
     int SampleRate() const { return sampleRate_; }
-    double HopSeconds() const { return static_cast<double>(hop_) / sampleRate_; }
-    // Where a row starts in time: the centre of the window of row 0 and the hop after it.
-    double FirstRowSeconds() const { return 0.5 * static_cast<double>(window_) / sampleRate_; }
+    double HopSeconds() const { return static_cast<double>(hop_) / rate_; }
+    // Where a row is in time: the centre of its window (the decimator's delay included).
+    double FirstRowSeconds() const { return 0.5 * static_cast<double>(window_) / rate_ + delay_; }
     std::size_t BinCount() const { return power_.size(); }
     // The frequency of bin i of a row.
     double BinHz(std::size_t i) const { return (static_cast<double>(firstBin_ + i)) * binHz_; }
@@ -47,9 +54,16 @@ class Spectrum {
 
   private:
     static float Clean(float sample);
+    float Decimate();
     void Transform();
 
     int sampleRate_;
+    std::size_t decimation_ = 1;
+    double rate_;         // after decimation
+    double delay_ = 0.0;  // the decimator's, in seconds
+    std::vector<float> pending_;
+    std::size_t pendingCount_ = 0;
+    firdecim_rrrf decimator_ = nullptr;
     std::size_t window_;
     std::size_t fftSize_;
     std::size_t hop_;

@@ -20,6 +20,8 @@ namespace {
 constexpr double LeadInSeconds = 1.0;
 constexpr double QuietSeconds = 1.2;
 constexpr double LongestChunkSeconds = 40.0;
+// A line ending this close to the end of a chunk cut for its length may go on after it.
+constexpr double TailSeconds = 2.0;
 constexpr double ActivitySeconds = 0.5;
 constexpr double AverageSeconds = 20.0;
 // The averaged excess power at the tone over the noise floor (in units of the noise's mean)
@@ -66,17 +68,20 @@ void StreamDecoder::UpdateTone() {
 
 void StreamDecoder::Row(std::span<const float> power) {
     const double hop = spectrum_->HopSeconds();
-    const double weight = std::min(1.0, hop / std::min(AverageSeconds, (rowsSeen_ + 1) * hop));
-    for (std::size_t b = 0; b < bins_; ++b)
-        average_[b] += weight * (power[b] - average_[b]);
-    if (rowsSeen_ % 64 == 0)
-        UpdateTone();
-    ++rowsSeen_;
-
     scratch_.assign(power.begin(), power.end());
     const auto middle = scratch_.begin() + static_cast<long>(scratch_.size() / 2);
     std::nth_element(scratch_.begin(), middle, scratch_.end());
     const double noise = std::max(1e-30, static_cast<double>(*middle) / std::numbers::ln2);
+
+    // The average is of each row over its own noise floor, bounded, so that a loud burst does
+    // not outweigh a tone for long.
+    const double weight = std::min(1.0, hop / std::min(AverageSeconds, (rowsSeen_ + 1) * hop));
+    for (std::size_t b = 0; b < bins_; ++b)
+        average_[b] += weight * (std::min(20.0, power[b] / noise) - average_[b]);
+    if (rowsSeen_ % 64 == 0)
+        UpdateTone();
+    ++rowsSeen_;
+
     const double excess = std::min(50.0, power[toneBin_] / noise - 1.0);
     activity_.push_back(static_cast<float>(excess));
     activitySum_ += excess;
@@ -105,14 +110,14 @@ void StreamDecoder::Row(std::span<const float> power) {
     }
     quietRows_ = on ? 0 : quietRows_ + 1;
     if (quietRows_ * hop >= QuietSeconds) {
-        DecodeHeld(heldRows);
+        DecodeHeld(heldRows, true);
         active_ = false;
     } else if (heldRows * hop >= LongestChunkSeconds) {
-        DecodeHeld(heldRows);
+        DecodeHeld(heldRows, false);
     }
 }
 
-void StreamDecoder::DecodeHeld(std::size_t rows) {
+void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
     ChunkRows chunk;
     chunk.power = std::span<const float>(held_.data(), rows * bins_);
     chunk.bins = bins_;
@@ -122,17 +127,35 @@ void StreamDecoder::DecodeHeld(std::size_t rows) {
     chunk.firstBinHz = spectrum_->BinHz(0);
     chunk.binSpacingHz = spectrum_->BinSpacingHz();
     chunk.hopsPerIndependentSample = spectrum_->HopsPerIndependentSample();
-    for (DecodedLine& line : DecodeChunk(chunk, options_))
-        lines_.push_back(std::move(line));
-    held_.erase(held_.begin(), held_.begin() + static_cast<long>(rows * bins_));
-    heldFirstRow_ += rows;
+    std::vector<ChunkLine> lines = DecodeChunk(chunk, options_);
+    // A chunk cut for its length may end inside a line: the line still running near its end
+    // is left, with the rows from a little before it, to the next chunk.
+    std::size_t used = rows;
+    if (!complete) {
+        const auto tail = static_cast<std::size_t>(TailSeconds / chunk.hopSeconds);
+        const auto lead = static_cast<std::size_t>(LeadInSeconds / chunk.hopSeconds);
+        used = rows > tail ? rows - tail : 0;
+        while (!lines.empty() && lines.back().lastRow + tail >= rows) {
+            used = std::min(used, lines.back().firstRow);
+            lines.pop_back();
+        }
+        used = used > lead ? used - lead : 0;
+        if (used == 0) {  // no progress: one line longer than a chunk
+            used = rows;
+            lines = DecodeChunk(chunk, options_);
+        }
+    }
+    for (ChunkLine& line : lines)
+        lines_.push_back(std::move(line.line));
+    held_.erase(held_.begin(), held_.begin() + static_cast<long>(used * bins_));
+    heldFirstRow_ += used;
     quietRows_ = 0;
 }
 
 void StreamDecoder::Finish() {
     const std::size_t rows = held_.size() / bins_;
     if (active_ && rows > 0)
-        DecodeHeld(rows);
+        DecodeHeld(rows, true);
     active_ = false;
 }
 

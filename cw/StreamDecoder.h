@@ -31,7 +31,7 @@ struct DecodedLine {
 
 struct DecoderOptions {
     // A frame digit whose posterior is below this is written as '?'.
-    double digitConfidence = 0.99;
+    double digitConfidence = 0.95;
 };
 
 class StreamDecoder {
@@ -55,7 +55,8 @@ class StreamDecoder {
   private:
     void Row(std::span<const float> power);
     void UpdateTone();
-    void DecodeHeld(std::size_t rows);
+    // Decodes the first rows held; complete when a quiet or the stream's end follows them.
+    void DecodeHeld(std::size_t rows, bool complete);
 
     DecoderOptions options_;
     std::unique_ptr<Spectrum> spectrum_;

@@ -62,13 +62,14 @@ Recording Key(const std::vector<std::string>& lines, const Settings& settings) {
     for (const std::string& text : lines) {
         const double wpm = settings.minWpm + (settings.maxWpm - settings.minWpm) * uniform(rng);
         const double unit = 1.2 / wpm;
-        recording.lines.push_back({text, at, wpm});
+        recording.lines.push_back({text, at, wpm, {}});
         for (const char c : text) {
             if (c == ' ') {
                 at += jittered(4.0 * unit);  // with the 3 units after the character: 7
                 continue;
             }
             const std::string_view code = MorseCode(c);
+            recording.lines.back().characters.emplace_back(at, at);
             for (std::size_t e = 0; e < code.size(); ++e) {
                 const double length = jittered((code[e] == '-' ? 3.0 : 1.0) * unit);
                 timeline.marks.emplace_back(at, at + length);
@@ -76,6 +77,7 @@ Recording Key(const std::vector<std::string>& lines, const Settings& settings) {
                 if (e + 1 < code.size())
                     at += jittered(unit);
             }
+            recording.lines.back().characters.back().second = at;
             at += jittered(3.0 * unit);
         }
         at += settings.minGapSeconds +
@@ -122,11 +124,17 @@ Recording Key(const std::vector<std::string>& lines, const Settings& settings) {
             };
             key = std::max(key, std::min(edge(t - on), edge(off - t)));
         }
-        const double fade = std::pow(
-            10.0,
-            -settings.fadeDb *
-                (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * settings.fadeHz * t + fadePhase)) /
-                20.0);
+        const double fade =
+            settings.fadeDb <= 0.0
+                ? 1.0
+                : std::pow(10.0,
+                           -settings.fadeDb *
+                               (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * settings.fadeHz * t +
+                                                     fadePhase)) /
+                               20.0);
+        for (const auto& [from, to] : settings.dropouts)
+            if (t >= from && t < to)
+                key = 0.0;
         double sample = amplitude * fade * key * std::sin(phase);
         if (!settings.noiseless)
             sample += sigma * gauss(rng);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cw::keyer {
@@ -30,12 +31,16 @@ struct Settings {
     // Quiet between lines, drawn from this range.
     double minGapSeconds = 1.5;
     double maxGapSeconds = 3.0;
+    // Stretches (seconds) where the tone is lost entirely, as in the deepest of fades.
+    std::vector<std::pair<double, double>> dropouts;
 };
 
 struct KeyedLine {
     std::string text;
     double seconds = 0.0;  // when its first element starts
     double wordsPerMinute = 0.0;
+    // Each character's first key down and last key up, spaces left out.
+    std::vector<std::pair<double, double>> characters;
 };
 
 struct Recording {

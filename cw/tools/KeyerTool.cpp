@@ -3,13 +3,16 @@
 // korvantel-cw-keyer OUTPUT [NAME=VALUE...]: keys a seeded beacon pass as a recording (the
 // format from OUTPUT's extension: .wav 16-bit, .flac, .ogg) and writes the lines sent, each
 // after the second it starts at, to OUTPUT.txt. Settings: seed, rate, tone, snr (dB in 2500 Hz;
-// "none" for no noise), jitter, fade (dB), fadehz, drift (Hz), minwpm, maxwpm, frames, chatter.
+// "none" for no noise), jitter, fade (dB), fadehz, drift (Hz), minwpm, maxwpm, mingap, maxgap (s),
+// frames, chatter.
 #include <sndfile.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "keyer/Keyer.h"
 
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
     const std::string output = argv[1];
     cw::keyer::Settings settings;
     int frames = 28, chatter = 6;
+    std::vector<std::string> lines;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto eq = arg.find('=');
@@ -30,39 +34,37 @@ int main(int argc, char** argv) {
         }
         const std::string name = arg.substr(0, eq), value = arg.substr(eq + 1);
         const double number = std::strtod(value.c_str(), nullptr);
-        if (name == "seed")
+        const std::map<std::string, double*> numbers{
+            {"tone", &settings.toneHz},          {"snr", &settings.snrDb},
+            {"jitter", &settings.jitter},        {"fade", &settings.fadeDb},
+            {"fadehz", &settings.fadeHz},        {"drift", &settings.driftHz},
+            {"minwpm", &settings.minWpm},        {"maxwpm", &settings.maxWpm},
+            {"mingap", &settings.minGapSeconds}, {"maxgap", &settings.maxGapSeconds}};
+        const std::map<std::string, int*> counts{
+            {"rate", &settings.sampleRate}, {"frames", &frames}, {"chatter", &chatter}};
+        if (name == "seed") {
             settings.seed = static_cast<std::uint32_t>(number);
-        else if (name == "rate")
-            settings.sampleRate = static_cast<int>(number);
-        else if (name == "tone")
-            settings.toneHz = number;
-        else if (name == "snr" && value == "none")
+        } else if (name == "snr" && value == "none") {
             settings.noiseless = true;
-        else if (name == "snr")
-            settings.snrDb = number;
-        else if (name == "jitter")
-            settings.jitter = number;
-        else if (name == "fade")
-            settings.fadeDb = number;
-        else if (name == "fadehz")
-            settings.fadeHz = number;
-        else if (name == "drift")
-            settings.driftHz = number;
-        else if (name == "minwpm")
-            settings.minWpm = number;
-        else if (name == "maxwpm")
-            settings.maxWpm = number;
-        else if (name == "frames")
-            frames = static_cast<int>(number);
-        else if (name == "chatter")
-            chatter = static_cast<int>(number);
-        else {
+        } else if (numbers.contains(name)) {
+            *numbers.at(name) = number;
+        } else if (counts.contains(name)) {
+            *counts.at(name) = static_cast<int>(number);
+        } else if (name == "lines") {
+            // Lines of its own, separated by '|', in place of a beacon pass.
+            for (std::size_t at = 0; at <= value.size();) {
+                const std::size_t bar = std::min(value.find('|', at), value.size());
+                lines.push_back(value.substr(at, bar - at));
+                at = bar + 1;
+            }
+        } else {
             std::fprintf(stderr, "korvantel-cw-keyer: unknown setting %s\n", name.c_str());
             return 2;
         }
     }
-    const cw::keyer::Recording recording =
-        cw::keyer::Key(cw::keyer::BeaconScript(settings.seed, frames, chatter), settings);
+    if (lines.empty())
+        lines = cw::keyer::BeaconScript(settings.seed, frames, chatter);
+    const cw::keyer::Recording recording = cw::keyer::Key(lines, settings);
 
     SF_INFO info{};
     info.samplerate = settings.sampleRate;
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    double quality = 0.0;  // Vorbis at its smallest
+    sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
     const auto written = sf_writef_float(file, recording.samples.data(),
                                          static_cast<sf_count_t>(recording.samples.size()));
     sf_close(file);
