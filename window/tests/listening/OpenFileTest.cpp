@@ -3,12 +3,14 @@
 // Files opened into the window as the operator opens them (File -> Open's handler, a drop, the
 // command line all end in Form1::Open): text logs in every encoding and line break, each bad
 // file with its message and the text untouched, recordings decoded on the worker thread with
-// their lines appended, a recording without a beacon, a broken one, a cancelled one; and lines
-// appended while the operator reads elsewhere in the box.
+// their lines appended, a recording without a beacon, a broken one, a cancelled one; the Listen
+// menu without an audio server; and lines appended while the operator reads elsewhere in the
+// box.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -65,6 +67,11 @@ class OpenFileTest : public QObject {
     ListeningStrip* Strip() const { return form->findChild<ListeningStrip*>(); }
 
   private slots:
+    void initTestCase() {
+        // No audio server: these tests listen to nothing, and the Listen menu says so.
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(QStringLiteral("none"))));
+    }
+
     void init() {
         TestSupport::ResetStore();
         form = std::make_unique<Form1>();
@@ -229,6 +236,21 @@ class OpenFileTest : public QObject {
                  qPrintable(listening->Message()));
         QVERIFY(Lines(*ui->Text8).size() < 13);
         QVERIFY(!listening->Active());
+    }
+
+    // Without an audio server the Listen menu offers no input, says why, and has nothing to
+    // stop.
+    void noAudioServer() {
+        auto* menu = form->findChild<QMenu*>(QStringLiteral("MnuListen"));
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        const QList<QAction*> entries = menu->actions();
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.first()->text(),
+                 QStringLiteral("No audio input (is the sound server running?)"));
+        QVERIFY(!entries.first()->isEnabled());
+        auto* stop = menu->findChild<QAction*>(QStringLiteral("MenuListenStop"));
+        QVERIFY(stop && !stop->isEnabled());
     }
 
     // Files dropped onto the window open; text dropped anywhere is refused, as before.
