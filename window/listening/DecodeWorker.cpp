@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DecodeWorker.h"
 
-#include <sndfile.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -10,14 +8,11 @@
 #include <span>
 #include <stdexcept>
 
+#include "AudioFile.h"
 #include "Spectrum.h"
 #include "StreamDecoder.h"
 
 namespace {
-
-struct CloseFile {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
 
 float Decibels(double power) {
     return static_cast<float>(10.0 * std::log10(power + 1e-12));
@@ -125,46 +120,28 @@ void DecodeWorker::Deliver() {
 
 void DecodeWorker::DecodeRecording(const QString& path) {
     const QString name = QFileInfo(path).fileName();
-    SF_INFO info{};
-    const std::unique_ptr<SNDFILE, CloseFile> file(
-        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
     auto fail = [&](const QString& why) {
         Reset();
         emit Finished(QStringLiteral("Cannot decode %1: %2.").arg(name, why), false, 0, 0);
     };
-    if (!file)
-        return fail(QString::fromUtf8(sf_strerror(nullptr)));
-    if (info.channels < 1 || info.channels > 64 || info.frames <= 0)
-        return fail(QStringLiteral("it holds no sound"));
-    if (info.samplerate < 8000 || info.samplerate > 48000)
-        return fail(QStringLiteral("its sample rate, %1 Hz, is outside 8000 to 48000 Hz")
-                        .arg(info.samplerate));
+    std::unique_ptr<cw::Recording> recording;
     try {
-        Start(info.samplerate);
+        recording = std::make_unique<cw::Recording>(QFile::encodeName(path).toStdString());
+        Start(recording->SampleRate());
     } catch (const std::exception& error) {
         return fail(QString::fromStdString(error.what()));
     }
-    constexpr sf_count_t Block = 8192;
-    const auto channels = static_cast<std::size_t>(info.channels);
-    std::vector<float> interleaved(static_cast<std::size_t>(Block) * channels);
-    std::vector<float> mono(static_cast<std::size_t>(Block));
-    sf_count_t done = 0;
+    std::int64_t done = 0;
     int permille = -1;
     while (!cancelled_) {
-        const sf_count_t read = sf_readf_float(file.get(), interleaved.data(), Block);
-        if (read <= 0)
+        const std::span<const float> block = recording->Read();
+        if (block.empty())
             break;
-        const auto frames = static_cast<std::size_t>(read);
-        for (std::size_t i = 0; i < frames; ++i) {
-            float sum = 0.0F;
-            for (std::size_t c = 0; c < channels; ++c)
-                sum += interleaved[i * channels + c];
-            mono[i] = sum / static_cast<float>(channels);
-        }
-        Samples(mono.data(), frames);
+        Samples(block.data(), block.size());
         Deliver();
-        done += read;
-        const int now = static_cast<int>(std::min<sf_count_t>(1000, done * 1000 / info.frames));
+        done += static_cast<std::int64_t>(block.size());
+        const int now = static_cast<int>(std::min<std::int64_t>(
+            1000, done * 1000 / std::max<std::int64_t>(1, recording->Frames())));
         if (now != permille)
             emit Progress(permille = now);
     }
