@@ -2,8 +2,8 @@
 //
 // The whole keystroke path of the window beside the toolkit's floor, offscreen. "Window" is
 // Form1: a typed character decodes the whole paste box, refreshes the record browser and plots
-// the chart. "Bare" is a plain QPlainTextEdit of the paste box's size and font whose change
-// handler only reads the raw text. Both hold the same beacon text; each keystroke is typed at
+// the chart. "Bare" is a plain QPlainTextEdit of the paste box's size and font that does nothing
+// on a change: the toolkit's own cost of the same keystroke. Both hold the same beacon text; each keystroke is typed at
 // the end of it, alternately a letter and a backspace, and includes the event loop's turn (the
 // chart's and the box's repaints). Paste: one paste of the whole text into a fresh window or
 // box. Hostile: a keystroke at the end of texts that are not beacon text at all.
@@ -107,10 +107,6 @@ Subject MakeBare() {
     courier.setPointSizeF(9);
     bare->setFont(courier);
     QPlainTextEdit* box = bare.get();
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
-        const QString raw = box->document()->toRawText();
-        benchmark::DoNotOptimize(raw.constData());
-    });
     bare->show();
     return {std::move(bare), box};
 }

@@ -5,7 +5,7 @@
 //
 //   start:  from launch until the window is exposed; Form1 against a bare QWidget.
 //   paste:  peak resident size after pasting a 10 MB beacon text and the event loop's turn;
-//           Form1 against a bare QPlainTextEdit that only reads its raw text on a change, and
+//           Form1 against a bare QPlainTextEdit that does nothing on a change, and
 //           that box with the paste box's marks, to show their share.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Prints medians and ratios:
@@ -33,7 +33,6 @@ namespace {
 
 constexpr std::size_t PasteSize = 10'000'000;
 
-volatile qsizetype RawLength = 0;  // what the bare box's change handler read
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -55,11 +54,9 @@ std::unique_ptr<QWidget> MakeSubject(Subject kind) {
         return std::make_unique<Form1>();
     auto box = std::make_unique<QPlainTextEdit>();
     box->resize(761, 121);  // the paste box's size
-    QPlainTextEdit* raw = box.get();
-    QObject::connect(raw, &QPlainTextEdit::textChanged, raw,
-                     [raw] { RawLength = raw->document()->toRawText().size(); });
+    // The bare box does nothing on a change: the toolkit's own footprint.
     if (kind == Subject::Marks)
-        new PasteBoxMarks(raw);
+        new PasteBoxMarks(box.get());
     return box;
 }
 
