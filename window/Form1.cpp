@@ -32,6 +32,7 @@
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
 #include "chart/TelemetryChartView.h"
+#include "index/FrameIndex.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
 
@@ -110,6 +111,7 @@ void Form1::CreateControls() {
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
     marks_ = new PasteBoxMarks(Text8);
+    index_ = &FrameIndex::Of(*Text8->document());
     FrameToolTip::Install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.
@@ -227,11 +229,17 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 void Form1::Text8_Change() {
-    // The document's own text, its paragraph and line separators read as the CR LF breaks
-    // they stand for: no CR LF copy of a text that may be many megabytes long.
-    const QString text = Text8->document()->toRawText();
-    Module1::DecodeDisplayedText(Utf16View(text));
-    RunAfterDecodeSteps();
+    // The store as a full decode of the box's text gives it, from the blocks the change touched.
+    const FrameIndex::Changes changes = index_->Decode();
+    // A change that moved no frame, and no count the window shows, redraws nothing: the steps
+    // would show the same again. (They plot RSSI, so they run while another quantity is shown.)
+    const bool same = !changes.store && HScroll1->isEnabled() &&
+                      (Module1::RecordCount == 0 || MSChart1->Quantity() == Module1::QuantityRssi);
+    if (!same) {
+        RunAfterDecodeSteps();
+    } else if (changes.framesFound && Module1::RecordCount > 0) {
+        MSChart1->SetFramesFound(Module1::FramesFound);  // what the plot would have changed
+    }
 }
 
 void Form1::RunAfterDecodeSteps() {

@@ -10,6 +10,7 @@
 #include "chart/PlotSeries.h"
 
 class CopyActions;
+class FrameIndex;
 class PasteBox;
 class PasteBoxMarks;
 class QAction;
@@ -56,7 +57,8 @@ class Form1 : public QMainWindow {
     void CreateMenus();
     void SetTabOrder();
 
-    // Every change of the paste box's text: decode it whole, then the after-decode steps.
+    // Every change of the paste box's text: the store brought to a decode of the whole text,
+    // then the after-decode steps where they would show anything new.
     void Text8_Change();
     // The steps that follow every decode of the paste box, in order.
     void RunAfterDecodeSteps();
@@ -85,4 +87,5 @@ class Form1 : public QMainWindow {
     bool shown_ = false;
     CopyActions* copyActions_ = nullptr;  // the clipboard entries of the context menus
     PasteBoxMarks* marks_ = nullptr;      // the paste box's marks and frame line highlight
+    FrameIndex* index_ = nullptr;         // the frames of the paste box, block by block
 };
