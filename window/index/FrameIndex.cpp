@@ -9,6 +9,7 @@
 #include "BeaconDecoder.h"
 #include "BeaconLine.h"
 #include "FieldReadings.h"
+#include "FrameGroups.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
 
@@ -49,20 +50,20 @@ struct Fill {
 void ReadFrames(const QTextBlock& block, std::int64_t skip, Fill& fill) {
     const QString text = block.text();
     const auto blockStart = static_cast<std::size_t>(block.position());
-    Module1::ForEachDisplayedLine(
-        Utf16View(text), [&](std::u16string_view line, std::size_t offset) {
-            if (fill.Full())
-                return;
-            Slot& slot = fill.held[static_cast<std::size_t>(fill.filled)];
-            if (!Module1::ReadFrame(line, slot.reading, slot.record))
-                return;
-            if (skip > 0) {
-                --skip;
-                return;
-            }
-            slot.line = {blockStart + offset, line.size()};
-            ++fill.filled;
-        });
+    Module1::ForEachDisplayedLine(Utf16View(text),
+                                  [&](std::u16string_view line, std::size_t offset) {
+                                      if (fill.Full())
+                                          return;
+                                      Slot& slot = fill.held[static_cast<std::size_t>(fill.filled)];
+                                      if (!Module1::ReadFrame(line, slot.reading, slot.record))
+                                          return;
+                                      if (skip > 0) {
+                                          --skip;
+                                          return;
+                                      }
+                                      slot.line = {blockStart + offset, line.size()};
+                                      ++fill.filled;
+                                  });
 }
 
 // The last line of a non-empty block's text: what follows its last line break.
@@ -107,6 +108,7 @@ void FrameIndex::CountAll() {
         counts_.push_back(Count(block));
         total_ += counts_.back();
     }
+    nearMisses_.assign(counts_.size(), -1);
     characters_ = document_->characterCount();
     dirtyFirst_ = 0;
     dirtyLast_ = static_cast<int>(counts_.size()) - 1;
@@ -135,6 +137,10 @@ void FrameIndex::Changed(int position, int removed, int added) {
     if (oldSpan != newSpan) {
         counts_.erase(at, at + oldSpan);
         counts_.insert(counts_.begin() + first, static_cast<std::size_t>(newSpan), 0);
+        nearMisses_.erase(nearMisses_.begin() + first, nearMisses_.begin() + first + oldSpan);
+        nearMisses_.insert(nearMisses_.begin() + first, static_cast<std::size_t>(newSpan), -1);
+    } else {
+        std::fill_n(nearMisses_.begin() + first, newSpan, -1);
     }
     QTextBlock block = document_->findBlockByNumber(first);
     for (int n = first; n < first + newSpan; ++n, block = block.next()) {
@@ -175,6 +181,24 @@ std::int64_t FrameIndex::FramesBefore(const QTextBlock& block) const {
     return FramesBefore(block.blockNumber(), INT64_MAX);
 }
 
+bool FrameIndex::HasNearMiss(const QTextBlock& block) {
+    const int number = block.blockNumber();
+    if (number < 0 || number >= std::ssize(nearMisses_))
+        return false;
+    signed char& known = nearMisses_[static_cast<std::size_t>(number)];
+    if (known < 0) {
+        const QString text = block.text();
+        bool any = false;
+        Module1::ForEachDisplayedLine(Utf16View(text),
+                                      [&any](std::u16string_view line, std::size_t) {
+                                          FrameGroups::Group group;
+                                          any = any || FrameGroups::FirstNearMiss(line, group);
+                                      });
+        known = any ? 1 : 0;
+    }
+    return known == 1;
+}
+
 FrameIndex::Changes FrameIndex::Decode() {
     using namespace Module1;
     const int blocks = static_cast<int>(counts_.size());
@@ -205,7 +229,8 @@ FrameIndex::Changes FrameIndex::Decode() {
 
     Fill fill;
     fill.wanted = static_cast<int>(std::min<std::int64_t>(total_, RecordSlots));
-    fill.filled = static_cast<int>(FramesBefore(first, fill.wanted));
+    fill.filled =
+        static_cast<int>(std::min<std::int64_t>(FramesBefore(first, fill.wanted), fill.wanted));
     const int kept = fill.filled;
     if (!fill.Full()) {
         // The frames of the blocks touched.

@@ -51,6 +51,10 @@ class FrameIndex : public QObject {
     // The frames of the whole text.
     std::int64_t Frames() const { return total_; }
 
+    // True when a line of the block holds a frame group that does not count (a near miss,
+    // FrameGroups.h). Read when first asked and kept until the block changes.
+    bool HasNearMiss(const QTextBlock& block);
+
   private:
     explicit FrameIndex(QTextDocument* document);
     void Changed(int position, int removed, int added);
@@ -62,7 +66,8 @@ class FrameIndex : public QObject {
     QTextDocument* document_;
     std::vector<int> counts_;  // frames per block; a block holds fewer characters than an int
     std::int64_t total_ = 0;   // their sum
-    int characters_ = 0;       // the document's characterCount() as last seen
+    std::vector<signed char> nearMisses_;  // per block: 1 or 0, -1 where not read yet
+    int characters_ = 0;                   // the document's characterCount() as last seen
 
     // What changed since the last Decode(): the blocks touched (first..last, as numbered now;
     // first -1 when none), and by how many characters the text after them moved.
