@@ -77,14 +77,18 @@ PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     pending_.setInterval(0);
     connect(&pending_, &QTimer::timeout, this, &PasteBoxMarks::Refresh);
     connect(box->document(), &QTextDocument::contentsChange, this, [this] { ++changes_; });
-    // Every edit, scroll and resize repaints the box; a repaint with nothing new costs two
-    // position look-ups.
+    // Every edit, scroll, resize and new layout repaints the box; a repaint with nothing new
+    // costs two position look-ups. The text cursor's blink repaints only the cursor's own
+    // rectangle, which moves no line: on a line of megabytes a look-up there would lay it out.
     const auto schedule = [this] {
         if (!pending_.isActive())
             pending_.start();
     };
     connect(box, &QPlainTextEdit::textChanged, this, schedule);
-    connect(box, &QPlainTextEdit::updateRequest, this, schedule);
+    connect(box, &QPlainTextEdit::updateRequest, this, [this, schedule](const QRect& rect, int dy) {
+        if (dy != 0 || rect.contains(box_->viewport()->rect()))
+            schedule();
+    });
 }
 
 void PasteBoxMarks::SetHighlightedLine(int start, int length) {
