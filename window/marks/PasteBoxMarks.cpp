@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "BeaconLine.h"
 #include "FrameGroups.h"
@@ -200,5 +201,13 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, i
         if (block == last)
             break;
     }
-    box_->setExtraSelections(selections);
+    // The selections move with the text: an edit that changes no mark in view (most keystrokes)
+    // leaves them as they are, and the box repaints only what the edit changed.
+    const QList<QTextEdit::ExtraSelection> shown = box_->extraSelections();
+    const auto same = [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
+        return a.cursor.anchor() == b.cursor.anchor() &&
+               a.cursor.position() == b.cursor.position() && a.format == b.format;
+    };
+    if (!std::equal(selections.begin(), selections.end(), shown.begin(), shown.end(), same))
+        box_->setExtraSelections(selections);
 }
