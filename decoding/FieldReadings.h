@@ -22,7 +22,8 @@ namespace Module1 {
 struct FieldReading {
     std::array<char16_t, 2> received{};  // its characters as they stand in the line received
     std::uint8_t length = 0;             // how many: 2, or fewer where the line ends first
-    bool readsWhole = true;              // exactly two hexadecimal digits
+    bool readsWhole = true;              // exactly two hexadecimal digits, in place
+    bool inPlace = true;                 // the frame's fields stand where a frame's fields do
     std::int16_t byte = 0;               // what the hex reader took from the field
 
     std::u16string_view Received() const { return {received.data(), length}; }
@@ -58,8 +59,19 @@ struct LinePlace {
 
 extern SlotTable<LinePlace> FrameLines;
 
-// How a frame's field reads, from the frame's head and its line as received.
-FieldReading ReadField(const LineHead& head, std::u16string_view line, int quantity);
+// True when a frame line's fields stand where a frame's fields stand, in the line as received.
+// Decoders drop spaces ("S18A7FB4", "S18A7FB412") and space out single characters ("S 1 8 A 7F
+// B4"), so a run of characters between spaces may hold the tag and whole fields, or one
+// character alone; a frame is out of place where a longer run begins or ends inside a field
+// ("S1 EEF5D &0", "S1 8A7 FB4"), or where the third field runs into characters other than
+// hexadecimal digits ("S1 8A 7F B4X", "S1 8A.7F.B4"). A frame whose fields are out of place is a
+// garbled copy, even where each field holds two hexadecimal digits.
+bool FieldsInPlace(const LineHead& head, std::u16string_view line);
+
+// How a frame's field reads, from the frame's head and its line as received; `inPlace` is what
+// FieldsInPlace says of the frame.
+FieldReading ReadField(const LineHead& head, std::u16string_view line, int quantity,
+                       bool inPlace = true);
 
 // All three fields.
 FrameReading ReadFields(const LineHead& head, std::u16string_view line);

@@ -13,7 +13,15 @@
 //     character before its tag that is not a space: the beacon word (or words) that normalising
 //     removed just before the tag belongs to the group; otherwise the group begins at its tag.
 // A line is a frame exactly when its first group stands at normalised position 0; its other
-// groups, and every group of a line that is no frame, are near misses. Positions are those of
+// groups, and every group of a line that is no frame, are near misses.
+//
+// A line with no "S1" at all whose end has a frame's shape with another tag is a near miss of a
+// second kind, a garbled tag: two characters (the tag as it reads), then three pairs of
+// hexadecimal digits, the pairs apart from each other by spaces and each pair's digits together
+// ("D1 6B 9D A8", "<____....>74 91 B8"); "S" and another digit is another kind of the beacon's
+// lines ("S2 8A 7F B4"), no garble. Its group begins at the tag's first character. That the
+// tag was S1 cannot be known, so no repair offers itself for it. A reading limited short of the
+// line's end does not look for it. Positions are those of
 // the line as received, so they map straight back to the paste box. The groups are read on the
 // decoder's own walk of the normalised line, so they never disagree with it. Standard C++ only.
 //
@@ -21,6 +29,7 @@
 // ForEachDisplayedLine (BeaconLine.h) to say.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -30,9 +39,10 @@
 
 namespace FrameGroups {
 
-// What a near miss is: so far, a tag with its fields that does not begin its line. Every group
-// ForEach visits is of this kind; a line's frame is the group that BeginsLine().
-enum class Kind : unsigned char { Tagged };
+// What a near miss is: a tag with its fields that does not begin its line (Tagged; a line's
+// frame is the Tagged group that BeginsLine()), or a frame's shape whose tag reads as something
+// other than S1 (GarbledTag).
+enum class Kind : unsigned char { Tagged, GarbledTag };
 
 struct Group {
     std::size_t start = 0;       // where the group begins (the beacon word before it, or its tag)
@@ -41,9 +51,10 @@ struct Group {
     std::size_t normalised = 0;  // where its tag stands in the normalised line
     std::size_t fields = 0;      // how many field characters it has, 0 to 6
     Kind kind = Kind::Tagged;
+    std::array<char16_t, 2> tagRead{u'S', u'1'};  // the tag as it reads, upper-cased
 
     // True when the group stands at the start of the normalised line: the line's frame.
-    bool BeginsLine() const { return normalised == 0; }
+    bool BeginsLine() const { return kind == Kind::Tagged && normalised == 0; }
 };
 
 // The walk behind ForEach: calls visit(context, group) for each group until it returns false.

@@ -10,6 +10,7 @@
 // as many frames in it. The frame groups of each line (near misses) stand where the plain
 // reading's "S1" tags stand, the first of them at the line's start exactly when the line is a
 // frame, and a limited reading visits exactly the groups whose tag stands before the limit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,7 +68,36 @@ void CheckGroups(std::u16string_view line) {
         if (normalised[k] == u'S' && normalised[k + 1] == u'1')
             tags.push_back(k);
     }
-    const std::vector<FrameGroups::Group> groups = FrameGroups::Of(line);
+    std::vector<FrameGroups::Group> groups = FrameGroups::Of(line);
+    // A garbled tag: only on a line without "S1", last, where its end reads, apart by spaces,
+    // as two characters and three hexadecimal pairs.
+    if (!groups.empty() && groups.back().kind == FrameGroups::Kind::GarbledTag) {
+        const FrameGroups::Group garbled = groups.back();
+        groups.pop_back();
+        Check(tags.empty() && groups.empty() && normalised.size() >= 8);
+        const std::size_t n = normalised.size();
+        Check(garbled.normalised == n - 8);
+        Check(garbled.tagRead[0] == normalised[n - 8] && garbled.tagRead[1] == normalised[n - 7]);
+        Check(
+            !(normalised[n - 8] == u'S' && normalised[n - 7] >= u'0' && normalised[n - 7] <= u'9'));
+        std::u16string spaced = TestSupport::PlainWithoutWord(line);
+        while (!spaced.empty() && spaced.back() == u' ')
+            spaced.pop_back();
+        // "… hh hh hh" at the spaced end, the first pair maybe touching what is before it.
+        std::vector<std::u16string> tokens;
+        for (std::size_t k = 0; k < spaced.size();) {
+            const std::size_t e = std::min(spaced.find(u' ', k), spaced.size());
+            if (e > k)
+                tokens.push_back(spaced.substr(k, e - k));
+            k = e + 1;
+        }
+        Check(tokens.size() >= 3 && tokens[tokens.size() - 1].size() == 2 &&
+              tokens[tokens.size() - 2].size() == 2 && tokens[tokens.size() - 3].size() >= 2);
+        for (std::size_t k = n - 6; k < n; ++k)
+            Check(Module1::HexDigitValue(normalised[k]) >= 0);
+        Check(garbled.start == garbled.tag && garbled.tag < garbled.end &&
+              garbled.end <= line.size());
+    }
     Check(groups.size() == tags.size());
     Check(Module1::ReadLineHead(line).IsFrame() == (!groups.empty() && groups[0].BeginsLine()));
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -86,6 +116,8 @@ void CheckGroups(std::u16string_view line) {
     FrameGroups::ForEach(
         line,
         [&](const FrameGroups::Group& group) {
+            if (group.kind == FrameGroups::Kind::GarbledTag)
+                return true;  // a limited reading does not look for one
             Check(visited < groups.size() && SameGroup(group, groups[visited]));
             Check(group.tag < limit);
             ++visited;

@@ -7,6 +7,7 @@
 // include it as well as the core's.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -71,7 +72,8 @@ inline std::vector<std::u16string_view> PlainLines(std::u16string_view text) {
 
 // A line normalised one rule after the other: upper-cased unit by unit, every beacon word
 // dropped in one left-to-right pass, then every space dropped.
-inline std::u16string PlainNormalised(std::u16string_view line) {
+// The line upper-cased with every beacon word removed in one left-to-right pass, spaces kept.
+inline std::u16string PlainWithoutWord(std::u16string_view line) {
     std::u16string upper;
     for (const char16_t c : line)
         upper.push_back(Module1::UpperCase(c));
@@ -84,8 +86,12 @@ inline std::u16string PlainNormalised(std::u16string_view line) {
             withoutWord.push_back(upper[i++]);
         }
     }
+    return withoutWord;
+}
+
+inline std::u16string PlainNormalised(std::u16string_view line) {
     std::u16string out;
-    for (const char16_t c : withoutWord) {
+    for (const char16_t c : PlainWithoutWord(line)) {
         if (c != u' ')
             out.push_back(c);
     }
@@ -94,7 +100,8 @@ inline std::u16string PlainNormalised(std::u16string_view line) {
 
 // How each field of a frame line reads, the slow way: the line normalised one rule after the
 // other while each unit keeps its place in the line as received, then each field's units taken
-// from it, checked for hexadecimal digits one by one and read with the hex reader.
+// from it, checked for hexadecimal digits one by one and read with the hex reader; the fields
+// are in place where no space splits one and the third does not run into more characters.
 inline Module1::FrameReading PlainFieldReadings(std::u16string_view line) {
     struct Unit {
         char16_t c;
@@ -115,13 +122,36 @@ inline Module1::FrameReading PlainFieldReadings(std::u16string_view line) {
             withoutWord.push_back(upper[i++]);
     }
     std::vector<Unit> normalised;
-    for (const Unit& unit : withoutWord) {
-        if (unit.c != u' ')
-            normalised.push_back(unit);
+    std::vector<std::size_t> kept;  // where each normalised unit stands in withoutWord
+    for (std::size_t i = 0; i < withoutWord.size(); ++i) {
+        if (withoutWord[i].c != u' ') {
+            normalised.push_back(withoutWord[i]);
+            kept.push_back(i);
+        }
     }
     const auto hex = [](char16_t c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
     };
+    // The runs between spaces, over the first nine normalised units: each that holds a field
+    // unit is one unit alone, or begins at the tag or a field and ends after a field or at the
+    // line's end; one that runs on past the third field holds hexadecimal digits only.
+    bool inPlace = true;
+    const std::size_t count = std::min<std::size_t>(normalised.size(), 9);
+    std::size_t runBegin = 0;
+    for (std::size_t p = 1; p <= count; ++p) {
+        if (p < count && kept[p] - kept[p - 1] == 1)
+            continue;  // nothing, so no space, between the two: the run goes on
+        const std::size_t runEnd = p;
+        if (runEnd > 2 && runEnd - runBegin > 1) {
+            if (runBegin >= 2 && runBegin % 2 == 1)
+                inPlace = false;
+            if (runEnd < 8 && runEnd % 2 == 1 && runEnd != count)
+                inPlace = false;
+            for (std::size_t k = std::max<std::size_t>(runBegin, 2); runEnd > 8 && k < runEnd; ++k)
+                inPlace = inPlace && hex(normalised[k].c);
+        }
+        runBegin = p;
+    }
     Module1::FrameReading reading;
     for (int quantity = 1; quantity <= Module1::QuantityCount; ++quantity) {
         Module1::FieldReading& field = reading.Field(quantity);
@@ -131,7 +161,8 @@ inline Module1::FrameReading PlainFieldReadings(std::u16string_view line) {
             field.received[field.length++] = line[normalised[k].at];
             digits = digits && hex(normalised[k].c);
         }
-        field.readsWhole = field.length == 2 && digits;
+        field.inPlace = inPlace;
+        field.readsWhole = field.length == 2 && digits && inPlace;
         std::u16string normalisedField;
         for (std::size_t k = first; k < first + 2 && k < normalised.size(); ++k)
             normalisedField.push_back(normalised[k].c);

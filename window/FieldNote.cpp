@@ -16,6 +16,10 @@ QString Of(const Module1::FieldReading& field) {
     const int byte = field.byte;  // as the decoder read it
     if (quoted.isEmpty())
         return QStringLiteral("field missing, unreadable, read as %1").arg(byte);
+    if (!field.inPlace)
+        return QStringLiteral("field \"%1\" out of place, unreadable, read as %2")
+            .arg(quoted)
+            .arg(byte);
     return QStringLiteral("field \"%1\" unreadable, read as %2").arg(quoted).arg(byte);
 }
 

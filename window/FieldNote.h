@@ -16,7 +16,9 @@ struct FieldReading;
 namespace FieldNote {
 
 // "field "BZ" unreadable, read as 11"; "field missing, unreadable, read as 0" for a field the
-// line ends before; an empty text for a field that reads whole. The number is the byte the hex
+// line ends before; "field "EE" out of place, unreadable, read as 238" for a field of a frame
+// whose fields do not stand where a frame's fields stand; an empty text for a field that reads
+// whole. The number is the byte the hex
 // reader took from the field.
 QString Of(const Module1::FieldReading& field);
 

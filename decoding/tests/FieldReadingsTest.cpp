@@ -68,17 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RecordsFields,
     ::testing::Values(
         FieldsCase{u"KORVANTEL S1 8A 7F B4 12", u"8A+", u"7F+", u"B4+"},
-        FieldsCase{u"S 1 8 A 7 F B 4", u"8A+", u"7F+", u"B4+"},            // spaced
-        FieldsCase{u"s18a7fb4", u"8a+", u"7f+", u"b4+"},                   // touching, as typed
-        FieldsCase{u"S1 8A KORVANTEL 7F B4", u"8A+", u"7F+", u"B4+"},      // the word removed
-        FieldsCase{u"S1 5B A1 BZ", u"5B+", u"A1+", u"BZ-"},                // garbled
-        FieldsCase{u"S1 8A 7F B", u"8A+", u"7F+", u"B-"},                  // short
-        FieldsCase{u"S1 8A 7F", u"8A+", u"7F+", u"-"},                     // missing
-        FieldsCase{u"S1", u"-", u"-", u"-"},                               // all missing
-        FieldsCase{u"S1 0x 7F B4", u"0x-", u"7F+", u"B4+"},                // a prefix alone
-        FieldsCase{u"S1\t8 7F B4", u"\t8-", u"7F+", u"B4+"},               // a tab stays
-        FieldsCase{u"S1 8A 7F B\uFF14", u"8A+", u"7F+", u"B\uFF14-"},      // a wide digit
-        FieldsCase{u"S1 8A 7F B4\nS1 01 02 03", u"8A+", u"7F+", u"B4+"}),  // LF inside
+        FieldsCase{u"S 1 8 A 7 F B 4", u"8A+", u"7F+", u"B4+"},        // spaced
+        FieldsCase{u"s18a7fb4", u"8a+", u"7f+", u"b4+"},               // touching, as typed
+        FieldsCase{u"S1 8A KORVANTEL 7F B4", u"8A+", u"7F+", u"B4+"},  // the word removed
+        FieldsCase{u"S1 5B A1 BZ", u"5B+", u"A1+", u"BZ-"},            // garbled
+        FieldsCase{u"S1 8A 7F B", u"8A+", u"7F+", u"B-"},              // short
+        FieldsCase{u"S1 8A 7F", u"8A+", u"7F+", u"-"},                 // missing
+        FieldsCase{u"S1", u"-", u"-", u"-"},                           // all missing
+        FieldsCase{u"S1 0x 7F B4", u"0x-", u"7F+", u"B4+"},            // a prefix alone
+        FieldsCase{u"S1\t8 7F B4", u"\t8-", u"7F+", u"B4+"},           // a tab stays
+        FieldsCase{u"S1 8A 7F B\uFF14", u"8A+", u"7F+", u"B\uFF14-"},  // a wide digit
+        // out of place: whole hex fields that are no fields of the frame's shape
+        FieldsCase{u"S1 8A 7F B4\nS1 01 02 03", u"8A-", u"7F-", u"B4-"},  // LF runs on
+        FieldsCase{u"S1 EEF5D &0", u"EE-", u"F5-", u"D&-"},               // a field split
+        FieldsCase{u"S1 8A7 FB4", u"8A-", u"7F-", u"B4-"},                // split by a space
+        FieldsCase{u"S1 8A.7F.B4", u"8A-", u".7-", u"F.-"},               // not a space
+        FieldsCase{u"S1 8A 7F B4X", u"8A-", u"7F-", u"B4-"},              // run into more
+        FieldsCase{u"S18A7FB412", u"8A+", u"7F+", u"B4+"},                // spaces dropped
+        FieldsCase{u"S 1 8 A 7F B4 TU", u"8A+", u"7F+", u"B4+"}),         // spaced out
     [](const ::testing::TestParamInfo<FieldsCase>& param) {
         return "Line" + std::to_string(param.index);
     });

@@ -45,7 +45,8 @@ QString UnreadableFields(const Module1::FrameReading& frame) {
             continue;
         QString received = FromUtf16View(field.Received());
         received.replace(u'\t', u' ');  // a tab would start a new cell
-        named << quantity.name.toString() + QStringLiteral(" \"") + received + u'"';
+        named << quantity.name.toString() + QStringLiteral(" \"") + received + u'"' +
+                     (field.inPlace ? QString() : QStringLiteral(" out of place"));
     }
     return named.join(QStringLiteral(", "));
 }

@@ -62,7 +62,8 @@ std::vector<int> RepairActions::FrameBreaks(const QTextDocument& document, int f
                     [&](const FrameGroups::Group& group) {
                         const int start = lineStart + static_cast<int>(group.start);
                         const int end = lineStart + static_cast<int>(group.end);
-                        if (!group.BeginsLine() && start < to && end > from)
+                        if (group.kind == FrameGroups::Kind::Tagged && !group.BeginsLine() &&
+                            start < to && end > from)
                             breaks.push_back(start);
                         return !(first && !breaks.empty());
                     },
@@ -86,7 +87,8 @@ QTextCursor RepairActions::GarbledStart(QTextDocument& document, int position) {
             if (inBlock < offset || inBlock > offset + line.size() || !garbled.isNull())
                 return;
             FrameGroups::ForEach(line, [&](const FrameGroups::Group& group) {
-                if (!group.BeginsLine()) {
+                // A garbled tag has no start to remove: its frame may not be one at all.
+                if (group.kind == FrameGroups::Kind::Tagged && !group.BeginsLine()) {
                     const int lineStart = block.position() + static_cast<int>(offset);
                     garbled = QTextCursor(&document);
                     garbled.setPosition(lineStart);

@@ -39,6 +39,11 @@ QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, boo
     });
     if (!any)
         return {};
+    if (shown.kind == FrameGroups::Kind::GarbledTag) {
+        // Nothing to repair: that the tag was S1 cannot be known.
+        return QStringLiteral("not counted: the tag reads \"%1\", a frame starts with S1")
+            .arg(QString(reinterpret_cast<const QChar*>(shown.tagRead.data()), 2));
+    }
     // A frame line's near miss quotes the frame before it, which is longer than a garble.
     const QString quoted =
         FromUtf16View(FrameGroups::QuotedStart(line, shown, lineIsFrame ? 24 : 12));

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "BeaconLine.h"
+#include "FieldReadings.h"
 #include "FrameGroups.h"
 #include "Utf16View.h"
 
@@ -35,11 +36,13 @@ PasteBoxMarks::LineMarks PasteBoxMarks::MarksOf(std::u16string_view line) {
         if (head.Field(quantity).empty())
             missingField = true;
     }
+    // How the decoder reads the fields: also out of place where the line's shape is wrong.
+    const Module1::FrameReading fields = Module1::ReadFields(head, line);
     for (std::size_t i = 0; i < head.length; ++i) {
         Mark mark = Mark::Tag;
         if (i >= 2) {
             const int quantity = static_cast<int>(i / 2);
-            mark = head.FieldReadsWhole(quantity) ? Mark::Field : Mark::Suspect;
+            mark = fields.Field(quantity).readsWhole ? Mark::Field : Mark::Suspect;
         }
         result.marks[i] = CharMark{head.origin[i], mark};
     }

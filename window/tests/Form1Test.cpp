@@ -24,6 +24,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -617,6 +618,27 @@ class Form1Test : public QObject {
         const QPointF at = chart.chart()->mapToPosition(below->at(0), line);
         QVERIFY(chart.ToolTipAt(chart.mapFromScene(chart.chart()->mapToScene(at)))
                     .contains(QStringLiteral(R"(field "BZ" unreadable)")));
+    }
+
+    // A garbled frame whose fields read as hex but stand out of place ("EEF5D &0") is flagged
+    // like a field that does not read: warning look and note in the readouts, no real reading
+    // in the chart, so it does not stretch the current axis to 9 A.
+    void fieldsOutOfPlaceFlagged() {
+        Paste(QStringLiteral("S1 8A 7F B4\r\nS1 EEF5D &0\r\nS1 8B 80 B4\r\n"));
+        ui->HScroll1->setFocus();
+        QTest::keyClick(ui->HScroll1, Qt::Key_Right);
+        QCOMPARE(Readouts(*ui), QStringLiteral("238|9215.69 mA|1.02 V"));  // as the rules give them
+        QCOMPARE(Looks(*ui),
+                 QStringLiteral(R"(U field "EE" out of place, unreadable, read as 238 | )"
+                                R"(U field "F5" out of place, unreadable, read as 245 | )"
+                                R"(U field "D&" out of place, unreadable, read as 13)"));
+        QTest::mouseClick(ui->Option2, Qt::LeftButton);
+        TelemetryChartView& chart = *ui->MSChart1;
+        chart.Flush();
+        auto* line = qobject_cast<QXYSeries*>(chart.chart()->series().at(0));
+        QCOMPARE(line->count(), 2);  // frames 1 and 3
+        const auto* y = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).at(0));
+        QVERIFY2(y->max() < 1000.0, qPrintable(QString::number(y->max())));
     }
 
     // After a text without frames the readouts and the chart keep what they showed, subdued and

@@ -48,13 +48,23 @@ const KnownFrame Known[] = {
     {u"s1 ff ff ff", u""},
     {u"KORVANTEL  S1  10 2 0 30", u""},
     {u"S1 8A 7F BZ", u"Battery voltage \"BZ\""},
-    {u"S1 01 02 03\tQSL 73", u""},
-    {u"S1 8 A7 FB", u"Battery voltage \"B\""},
+    // A tab is no separator of fields: the frame is out of place.
+    {u"S1 01 02 03\tQSL 73",
+     u"RSSI \"01\" out of place, Battery current \"02\" out of place, Battery voltage \"03\" out "
+     u"of place"},
+    // "A7" begins inside a field: the fields are out of place.
+    {u"S1 8 A7 FB",
+     u"RSSI \"8A\" out of place, Battery current \"7F\" out of place, Battery voltage \"B\" out of "
+     u"place"},
     {u"S1 80", u"Battery current \"\", Battery voltage \"\""},
     {u"KORVANTEL S1 7g 80 80", u"RSSI \"7g\""},
     {u"S1 3c 9d e1 korvantel", u""},
     {u"S1 F0 0F 55", u""},
-    {u"S1 12 34 5\t6", u"Battery voltage \"5 \""},  // a tab in a field starts no new cell
+    // A tab in a field starts no new cell (and puts the fields out of place).
+    {u"S1 12 34 5\t6",
+     u"RSSI \"12\" out of place, Battery current \"34\" out of place, Battery voltage \"5 \" out "
+     u"of "
+     u"place"},
 };
 
 QString KnownText() {

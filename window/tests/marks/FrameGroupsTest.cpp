@@ -19,7 +19,8 @@ QString Q(std::u16string_view text) {
                    static_cast<qsizetype>(text.size()));
 }
 
-// The groups of a line as text: "start-tag-end" each, "*" after the line's frame.
+// The groups of a line as text: "start-tag-end" each, "*" after the line's frame, "?" after a
+// garbled tag.
 QString GroupsOf(const QString& line) {
     QStringList out;
     for (const FrameGroups::Group& group : FrameGroups::Of(line.toStdU16String())) {
@@ -27,7 +28,9 @@ QString GroupsOf(const QString& line) {
                    .arg(group.start)
                    .arg(group.tag)
                    .arg(group.end)
-                   .arg(group.BeginsLine() ? QStringLiteral("*") : QString());
+                   .arg(group.BeginsLine()                            ? QStringLiteral("*")
+                        : group.kind == FrameGroups::Kind::GarbledTag ? QStringLiteral("?")
+                                                                      : QString());
     }
     return out.join(u' ');
 }
@@ -82,6 +85,17 @@ class FrameGroupsTest : public QObject {
         QTest::newRow("garbled field") << "S1 8S 7F B4" << "0-0-11*" << "" << "" << "";
         QTest::newRow("past the fields") << "S1 8A 7F B4 12 S1 33" << "0-0-11* 15-15-20"
             << "S1 8A 7F B4 12" << "S1 8A 7F B4 12 \nS1 33" << "";
+        // A frame's shape whose tag reads as something else: marked and explained, never
+        // repaired (the quote is the tag as it reads).
+        QTest::newRow("garbled tag") << "D1 6B 9D A8" << "0-0-11?" << "D1" << "" << "";
+        QTest::newRow("garbled tag after chatter") << "CQ O0 97 78 B5" << "3-3-14?" << "O0" << ""
+                                                   << "";
+        QTest::newRow("tag of unknown signs") << "<____....>74 91 B8" << "8-8-18?" << ".>" << ""
+                                              << "";
+        QTest::newRow("garbled tag after the word") << "KORVANTEL D1 6B 9D A8 " << "10-10-21?"
+                                                    << "D1" << "" << "";
+        QTest::newRow("pairs run together") << "D1 6B9D A8" << "" << "" << "" << "";
+        QTest::newRow("no hex pair") << "D1 6B 9D AZ" << "" << "" << "" << "";
         // clang-format on
     }
 
@@ -99,7 +113,9 @@ class FrameGroupsTest : public QObject {
         QCOMPARE(hasNearMiss, !quoted.isEmpty());
         // A frame line's near miss quotes the frame before it, at greater length.
         const std::size_t longest = groups.contains(u'*') ? 24 : 12;
-        if (hasNearMiss)
+        if (hasNearMiss && nearMiss.kind == FrameGroups::Kind::GarbledTag)
+            QCOMPARE(Q({nearMiss.tagRead.data(), 2}), quoted);
+        else if (hasNearMiss)
             QCOMPARE(Q(FrameGroups::QuotedStart(text, nearMiss, longest)), quoted);
 
         // The box: marks and tooltip on the near miss, and the two repairs.
@@ -127,6 +143,11 @@ class FrameGroupsTest : public QObject {
                 FrameToolTip::TextAt(*box.document(), static_cast<int>(nearMiss.tag) + 1);
             QVERIFY2(tip.startsWith(QStringLiteral("not counted: ")), qPrintable(tip));
             QVERIFY2(tip.contains(u'"' + quoted + u'"'), qPrintable(tip));
+            if (nearMiss.kind == FrameGroups::Kind::GarbledTag) {
+                QCOMPARE(tip, QStringLiteral("not counted: the tag reads \"%1\", a frame starts "
+                                             "with S1")
+                                  .arg(quoted));
+            }
         }
 
         const bool canPut =

@@ -138,7 +138,11 @@ const std::vector<MarkCase>& Lines() {
         // fields that do not read as two hex digits
         {"S1 8G 7F B4", "tt ss ff ff"},
         {"s1 0x 7f b4", "tt ss ff ff"},
-        {"S1\t8A 7F B4", "ttssf ff f."},
+        // fields out of place: the tab shifts them, so "A7" and "FB" read as hex but are no
+        // fields of the frame; a field run into more characters, or split by a space
+        {"S1\t8A 7F B4", "ttsss ss s.", "ffssssssss."},
+        {"S1 EEF5D &0", "tt sssss s.", "ff.sssssss."},
+        {"S1 8A 7F B4X", "tt ss ss ss."},
         // fields that touch their neighbours
         {"S18A7FBZ", "ttffffss"},
         {"S1 8A7Z B4", "tt ffss ff"},
