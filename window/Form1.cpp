@@ -237,9 +237,12 @@ void Form1::Text8_Change() {
                       (Module1::RecordCount == 0 || MSChart1->Quantity() == Module1::QuantityRssi);
     if (!same) {
         RunAfterDecodeSteps();
-    } else if (changes.framesFound && Module1::RecordCount > 0) {
-        MSChart1->SetFramesFound(Module1::FramesFound);  // what the plot would have changed
+        return;
     }
+    if (changes.framesFound && Module1::RecordCount > 0)
+        MSChart1->SetFramesFound(Module1::FramesFound);  // what the plot would have changed
+    if (changes.lines)
+        ShowFrameLine(HScroll1->value(), false);  // the highlight, where its line changed
 }
 
 void Form1::RunAfterDecodeSteps() {

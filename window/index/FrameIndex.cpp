@@ -24,13 +24,15 @@ struct Slot {
     Module1::FrameReading reading;
     Module1::LinePlace line;
 
-    bool operator==(const Slot& other) const {
+    // The same values and readings, wherever the line stands.
+    bool SameFrame(const Slot& other) const {
         for (int q = 1; q <= Module1::QuantityCount; ++q) {
             if (record.Value(q) != other.record.Value(q))
                 return false;
         }
-        return reading == other.reading && line == other.line;
+        return reading == other.reading;
     }
+    bool operator==(const Slot& other) const { return SameFrame(other) && line == other.line; }
 };
 
 Slot Stored(int slot) {
@@ -212,7 +214,7 @@ FrameIndex::Changes FrameIndex::Decode() {
         dirtyFirst_ = 0;
         dirtyLast_ = blocks - 1;
         lastCount_ = 0;
-        changes = {true, true};
+        changes = {true, true, true};
     }
     if (dirtyFirst_ < 0)
         return changes;
@@ -269,10 +271,13 @@ FrameIndex::Changes FrameIndex::Decode() {
         const Slot& now = fill.held[static_cast<std::size_t>(slot - 1)];
         if (now == Stored(slot))
             continue;
-        Records(slot) = now.record;
-        FieldReadings(slot) = now.reading;
+        if (!now.SameFrame(Stored(slot))) {
+            Records(slot) = now.record;
+            FieldReadings(slot) = now.reading;
+            changes.store = true;
+        }
         FrameLines(slot) = now.line;
-        changes.store = true;
+        changes.lines = true;
     }
     if (RecordCount != fill.filled) {
         RecordCount = static_cast<std::int16_t>(fill.filled);

@@ -36,7 +36,8 @@ class FrameIndex : public QObject {
 
     // What a Decode() changed.
     struct Changes {
-        bool store = false;        // RecordCount, or a value, reading or line of slots 1..count
+        bool store = false;        // RecordCount, or a value or reading of slots 1..count
+        bool lines = false;        // where the line of a slot 1..count stands (FrameLines)
         bool framesFound = false;  // FramesFound
     };
 
