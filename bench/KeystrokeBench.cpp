@@ -132,9 +132,9 @@ void Paste(QPlainTextEdit& box) {
     QCoreApplication::processEvents();
 }
 
-// Each keystroke is also timed on its own: the counter "median_ms" is their median.
-void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
-    box.moveCursor(QTextCursor::End);
+// Types at the text cursor, alternately a letter and a backspace. Each keystroke is also timed
+// on its own: the counter "median_ms" is their median.
+void Type(benchmark::State& state, QPlainTextEdit& box) {
     bool typed = false;
     std::vector<double> times;
     QElapsedTimer clock;
@@ -147,6 +147,11 @@ void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+}
+
+void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
+    box.moveCursor(QTextCursor::End);
+    Type(state, box);
 }
 
 // args: window (1) or bare (0), text size in characters
@@ -181,18 +186,7 @@ void KeystrokeInside(benchmark::State& state) {
     QTextCursor at(block);
     at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3);
     subject.box->setTextCursor(at);
-    bool typed = false;
-    std::vector<double> times;
-    QElapsedTimer clock;
-    for (auto _ : state) {
-        clock.start();
-        QTest::keyClick(subject.box, typed ? Qt::Key_Backspace : Qt::Key_X);
-        QCoreApplication::processEvents();
-        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        typed = !typed;
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    Type(state, *subject.box);
     state.SetLabel(std::string(window ? "window, " : "bare, ") +
                    (state.range(1) == 0 ? "first line" : "middle"));
 }
