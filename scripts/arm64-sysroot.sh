@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Makes (once, then reuses) a private arm64 Debian root holding what the program and its tests
-# build and run against: Debian's arm64 packages of Qt, GoogleTest, the C++ library and the
-# fonts, with their dependencies, downloaded by apt with a configuration of its own (this
-# machine's package sources, arm64 as the only architecture, its own lists and download cache)
-# and unpacked with dpkg-deb. Nothing is installed on this machine and its dpkg learns of no
-# new architecture. Prints the root's path as the last line; next to the root are each
+# build and run against: Debian's arm64 packages of Qt, GoogleTest, libsndfile, FFTW, liquid-dsp,
+# the C++ library and the fonts, with their dependencies, downloaded by apt with a configuration
+# of its own (this machine's package sources, arm64 as the only architecture, its own lists and
+# download cache) and unpacked with dpkg-deb. Nothing is installed on this machine and its dpkg
+# learns of no new architecture. Prints the root's path as the last line; next to the root are each
 # package's control files and list of files (control/) and apt's options (apt-options).
 #
 #   scripts/arm64-sysroot.sh [--refresh]
@@ -21,6 +21,8 @@ packages=(
     libc6-dev libstdc++-12-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev
+    # the CW decoder: recordings, spectra, decimation
+    libsndfile1-dev libfftw3-dev libliquid-dev
     # what the window's tests draw text with
     fonts-liberation2 fonts-dejavu-core fontconfig-config
 )

@@ -16,6 +16,8 @@
 # Extra arguments go to every Google Benchmark program. BENCH_BUILD names the build folder
 # (default build-bench); BENCH_PROGRAMS the programs to run (default: all five, in this order);
 # BENCH_REPETITIONS the runs of each benchmark (default 9 for decoding, 5 for the widgets).
+# Then the CW decoder's sensitivity and speed beside multimon-ng (scripts/cw-sensitivity.sh;
+# BENCH_CW=0 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -122,3 +124,8 @@ for program in ${BENCH_PROGRAMS:-decode_bench chart_bench marks_bench keystroke_
     esac
     took "$program" "$start"
 done
+
+if [[ "${BENCH_CW:-1}" != 0 ]]; then
+    echo
+    CW_BENCH_BUILD="$build" bash scripts/cw-sensitivity.sh
+fi

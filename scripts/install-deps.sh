@@ -21,6 +21,8 @@ packages=(
     libqt6opengl6-dev
     # fonts the window asks for (metric-compatible stand-ins) and a default sans
     fonts-liberation2 fonts-dejavu-core fontconfig
+    # the CW decoder: recordings, spectra, decimation
+    libsndfile1-dev libfftw3-dev libliquid-dev
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
     # screenshots and checks of the real program (their own X server and session bus); a

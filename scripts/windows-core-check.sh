@@ -3,7 +3,8 @@
 #
 # The decoding core and its GoogleTest tests built for 64-bit Windows with MinGW-w64 (GoogleTest
 # compiled from Debian's copy of its source in the same tree) and run under wine, headless. The
-# programs carry the C++ runtime statically and need nothing but Windows' own DLLs.
+# programs carry the C++ runtime statically and need nothing but Windows' own DLLs. The CW
+# decoder is left out: Debian has no MinGW builds of libsndfile and FFTW to link it with.
 #
 #   scripts/windows-core-check.sh
 #
@@ -44,7 +45,7 @@ start=$SECONDS
 cmake -S . -B "$folder" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
     -DCMAKE_PROJECT_TOP_LEVEL_INCLUDES="$PWD/cmake/googletest-from-source.cmake" \
-    -DKORVANTEL_BUILD_WINDOW=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DKORVANTEL_BUILD_WINDOW=OFF -DKORVANTEL_BUILD_CW=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Building runs each test program once under wine to list its tests.
 cmake --build "$folder"
 took "build" "$start"

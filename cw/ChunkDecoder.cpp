@@ -1,0 +1,840 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The stages, for one chunk of rows:
+//  1. the tone: the bin of 300..1500 Hz with the most energy, then followed second by second
+//     among its neighbours as it drifts;
+//  2. levels: the noise floor from the other bins of each row, the key-down level first from
+//     the loud part of each stretch, then from the key-down stretches the first decode found,
+//     so that the decision follows the signal through fading;
+//  3. each row becomes the log-likelihood ratio of key down against key up;
+//  4. text: the most likely sequence of whole characters (dynamic programming over the rows,
+//     each character matched with all its elements at once), cut into lines at long gaps; the
+//     speed is the dot length whose text is the most likely;
+//  5. frames: a line is matched against the frame's shape, beacon word, "S1", three pairs of
+//     hex digits; where that fits about as well as the free text and "1" clearly beats every
+//     other character after "S", each digit is decided among the 16 hex characters by its
+//     max-marginal likelihood over the whole line, which gives its posterior.
+#include "ChunkDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <string_view>
+
+#include "BeaconLine.h"
+#include "Morse.h"
+
+namespace cw {
+
+namespace {
+
+constexpr double Lowest = 300.0;
+constexpr double Highest = 1500.0;
+constexpr double NoScore = -1e300;
+// Each character costs this much log-likelihood, so that noise is not read as a string of Es.
+constexpr double CharacterPenalty = 1.5;
+// A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
+constexpr double RowLimit = 1.5;
+
+// The gaps a frame's characters may leave between them, in dots: between the characters of a
+// word (nominally 3) and between words (nominally 7). Tight enough that a digit lost in a fade
+// cannot be skipped by stretching the gaps around it.
+constexpr std::array<double, 2> CharacterGap{1.8, 5.0};
+constexpr std::array<double, 2> WordGap{4.5, 11.0};
+// The longest frame, in dots, with the quiet before it.
+constexpr double LongestFrame = 250.0;
+// The most dots a frame's characters and gaps take.
+constexpr double MostFrame = 260.0;
+
+// How far each key-down stretch may stray from its nominal place, in rows.
+int Flex(double unit) {
+    return static_cast<int>(std::lround(0.15 * unit));
+}
+
+// A character's keying at a given dot length in rows.
+struct Template {
+    char character = 0;
+    std::vector<std::array<int, 2>> marks;  // [begin, end) rows from the start
+    int length = 0;
+
+    bool operator==(const Template&) const = default;
+};
+
+std::vector<Template> Templates(std::span<const MorseSymbol> symbols, double unit) {
+    std::vector<Template> out;
+    for (const MorseSymbol& symbol : symbols) {
+        const Keying keying = KeyingOf(symbol);
+        Template t;
+        t.character = symbol.character;
+        for (const KeyDown& mark : keying.marks)
+            t.marks.push_back({static_cast<int>(std::lround(mark.begin * unit)),
+                               static_cast<int>(std::lround(mark.end * unit))});
+        t.length = static_cast<int>(std::lround(keying.length * unit));
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::vector<MorseSymbol> Symbols(std::string_view characters) {
+    std::vector<MorseSymbol> out;
+    for (const char c : characters)
+        out.push_back({c, MorseCode(c)});
+    return out;
+}
+
+// Sums of the rows' log-likelihood ratios, for the score of any stretch in one subtraction.
+// Each key-down stretch of a character may begin and end up to `flex` rows away from where its
+// nominal keying puts it, so that keying jitter costs little: a stretch scores the best of
+// those, the highest sum up to its end less the lowest up to its start.
+class Evidence {
+  public:
+    Evidence(std::span<const double> llr, int flex)
+        : sums_(llr.size() + 1, 0.0), highest_(llr.size() + 1), lowest_(llr.size() + 1) {
+        for (std::size_t i = 0; i < llr.size(); ++i)
+            sums_[i + 1] = sums_[i] + llr[i];
+        const auto n = static_cast<long>(sums_.size());
+        for (long i = 0; i < n; ++i) {
+            double high = sums_[static_cast<std::size_t>(i)], low = high;
+            for (long j = std::max(0L, i - flex); j <= std::min(n - 1, i + flex); ++j) {
+                high = std::max(high, sums_[static_cast<std::size_t>(j)]);
+                low = std::min(low, sums_[static_cast<std::size_t>(j)]);
+            }
+            highest_[static_cast<std::size_t>(i)] = high;
+            lowest_[static_cast<std::size_t>(i)] = low;
+        }
+    }
+    int Rows() const { return static_cast<int>(sums_.size()) - 1; }
+    double Score(const Template& t, int start) const {
+        double score = 0.0;
+        for (const auto& mark : t.marks)
+            score += MarkScore(mark, start);
+        return score;
+    }
+    double MarkScore(const std::array<int, 2>& mark, int start) const {
+        return highest_[Clamp(start + mark[1])] - lowest_[Clamp(start + mark[0])];
+    }
+    // True when every key-down stretch of the character placed at start has more evidence for
+    // than against it: the character was heard, not merely the least unlikely in a silence.
+    bool Heard(const Template& t, int start) const {
+        return std::all_of(t.marks.begin(), t.marks.end(),
+                           [&](const auto& mark) { return MarkScore(mark, start) > 0.0; });
+    }
+
+  private:
+    std::size_t Clamp(int row) const {
+        return static_cast<std::size_t>(std::clamp(row, 0, Rows()));
+    }
+    std::vector<double> sums_, highest_, lowest_;
+};
+
+struct Placed {
+    char character = 0;
+    int start = 0;
+    int end = 0;
+    double score = 0.0;
+    float confidence = 1.0F;
+};
+
+struct FreeDecode {
+    std::vector<Placed> characters;
+    double score = NoScore;
+};
+
+double Confidence(const std::vector<Template>& templates, const Evidence& evidence,
+                  const Template& chosen, int start) {
+    const double best = evidence.Score(chosen, start);
+    double sum = 0.0;
+    for (const Template& t : templates)
+        sum += std::exp(std::min(50.0, evidence.Score(t, start) - best));
+    return 1.0 / sum;
+}
+
+// The most likely sequence of characters over [from, to), with at least minGap rows between
+// characters and any number of key-up rows anywhere else.
+FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& templates, int from,
+                      int to, int minGap) {
+    const auto n = static_cast<std::size_t>(to - from + 1);
+    std::vector<double> best(n, NoScore);
+    struct Step {
+        int from = -1;
+        int symbol = -1;  // -1: a key-up row
+    };
+    std::vector<Step> back(n);
+    best[0] = 0.0;
+    for (int t = from; t <= to; ++t) {
+        const auto i = static_cast<std::size_t>(t - from);
+        if (i > 0 && best[i - 1] > best[i]) {
+            best[i] = best[i - 1];
+            back[i] = {t - 1, -1};
+        }
+        if (best[i] == NoScore)
+            continue;
+        for (std::size_t k = 0; k < templates.size(); ++k) {
+            const Template& c = templates[k];
+            if (t + c.length > to)
+                continue;
+            const int next = std::min(to, t + c.length + minGap);
+            const double score = best[i] + evidence.Score(c, t) - CharacterPenalty;
+            const auto j = static_cast<std::size_t>(next - from);
+            if (score > best[j]) {
+                best[j] = score;
+                back[j] = {t, static_cast<int>(k)};
+            }
+        }
+    }
+    FreeDecode out;
+    out.score = best[n - 1];
+    for (int t = to; t > from;) {
+        const Step& step = back[static_cast<std::size_t>(t - from)];
+        if (step.from < 0)
+            break;
+        if (step.symbol >= 0) {
+            const Template& c = templates[static_cast<std::size_t>(step.symbol)];
+            out.characters.push_back(
+                {c.character, step.from, step.from + c.length, evidence.Score(c, step.from),
+                 static_cast<float>(Confidence(templates, evidence, c, step.from))});
+        }
+        t = step.from;
+    }
+    std::reverse(out.characters.begin(), out.characters.end());
+    return out;
+}
+
+// One place of the frame's shape: the characters it may hold and the gap after it.
+struct Slot {
+    std::vector<Template> candidates;
+    int minGap = 0;
+    int maxGap = 0;
+};
+
+struct SlotResult {
+    std::vector<double> maxMarginal;  // per candidate
+    int start = 0;                    // of the best candidate on the best path
+    std::size_t best = 0;             // that candidate
+};
+
+// Max-marginal log-likelihoods of every candidate of every slot, over [from, to).
+std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<Slot>& slots,
+                                    int from, int to) {
+    const auto n = static_cast<std::size_t>(to - from + 1);
+    const std::size_t count = slots.size();
+    // Every candidate's score at every start, once per distinct set of candidates (the six
+    // digit places share one).
+    std::vector<std::vector<double>> tables;
+    std::vector<std::size_t> tableOf(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t same = 0;
+        while (same < i && slots[same].candidates != slots[i].candidates)
+            ++same;
+        if (same < i) {
+            tableOf[i] = tableOf[same];
+            continue;
+        }
+        tableOf[i] = tables.size();
+        std::vector<double> table(slots[i].candidates.size() * n);
+        for (std::size_t k = 0; k < slots[i].candidates.size(); ++k)
+            for (std::size_t t = 0; t < n; ++t)
+                table[k * n + t] =
+                    evidence.Score(slots[i].candidates[k], from + static_cast<int>(t));
+        tables.push_back(std::move(table));
+    }
+    const auto score = [&](std::size_t slot, std::size_t k, std::size_t t) {
+        return tables[tableOf[slot]][k * n + t];
+    };
+    // forward[i][t]: best score of slots before i with slot i starting at t.
+    std::vector<std::vector<double>> forward(count, std::vector<double>(n, NoScore));
+    // backward[i][t]: best score of slots after i given slot i ends at t.
+    std::vector<std::vector<double>> backward(count, std::vector<double>(n, NoScore));
+    std::fill(forward[0].begin(), forward[0].end(), 0.0);
+    std::vector<double> ends(n);
+    // target[t] = the best of source over the gaps allowed before (direction 1) or after
+    // (direction -1) t: a sliding maximum, kept in a queue of decreasing values.
+    std::deque<long> queue;
+    auto spread = [n, &queue](const std::vector<double>& source, std::vector<double>& target,
+                              int minGap, int maxGap, int direction) {
+        const long lo = direction > 0 ? -maxGap : minGap;
+        const long hi = direction > 0 ? -minGap : maxGap;
+        const auto size = static_cast<long>(n);
+        queue.clear();
+        long next = std::max(0L, lo);
+        for (long t = 0; t < size; ++t) {
+            for (; next <= std::min(size - 1, t + hi); ++next) {
+                while (!queue.empty() && source[static_cast<std::size_t>(queue.back())] <=
+                                             source[static_cast<std::size_t>(next)])
+                    queue.pop_back();
+                queue.push_back(next);
+            }
+            while (!queue.empty() && queue.front() < t + lo)
+                queue.pop_front();
+            target[static_cast<std::size_t>(t)] =
+                queue.empty() ? NoScore : source[static_cast<std::size_t>(queue.front())];
+        }
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        std::fill(ends.begin(), ends.end(), NoScore);
+        for (std::size_t s = 0; s < n; ++s) {
+            if (forward[i][s] == NoScore)
+                continue;
+            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
+                if (e >= n)
+                    continue;
+                ends[e] = std::max(ends[e], forward[i][s] + score(i, k, s) - CharacterPenalty);
+            }
+        }
+        spread(ends, forward[i + 1], slots[i].minGap, slots[i].maxGap, 1);
+    }
+    std::fill(backward[count - 1].begin(), backward[count - 1].end(), 0.0);
+    std::vector<double> starts(n);
+    for (std::size_t i = count - 1; i > 0; --i) {
+        std::fill(starts.begin(), starts.end(), NoScore);
+        for (std::size_t s = 0; s < n; ++s)
+            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
+                if (e >= n || backward[i][e] == NoScore)
+                    continue;
+                starts[s] = std::max(starts[s], backward[i][e] + score(i, k, s) - CharacterPenalty);
+            }
+        spread(starts, backward[i - 1], slots[i - 1].minGap, slots[i - 1].maxGap, -1);
+    }
+    std::vector<SlotResult> results(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        SlotResult& r = results[i];
+        r.maxMarginal.assign(slots[i].candidates.size(), NoScore);
+        double best = NoScore;
+        for (std::size_t s = 0; s < n; ++s) {
+            if (forward[i][s] == NoScore)
+                continue;
+            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
+                if (e >= n || backward[i][e] == NoScore)
+                    continue;
+                const double total =
+                    forward[i][s] + score(i, k, s) - CharacterPenalty + backward[i][e];
+                r.maxMarginal[k] = std::max(r.maxMarginal[k], total);
+                if (total > best) {
+                    best = total;
+                    r.start = from + static_cast<int>(s);
+                    r.best = k;
+                }
+            }
+        }
+    }
+    return results;
+}
+
+double Median(std::vector<float>& values) {
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// A centred moving average over 2 * half + 1 values (fewer at the ends).
+std::vector<double> Smooth(std::span<const double> values, std::size_t half) {
+    std::vector<double> sums(values.size() + 1, 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        sums[i + 1] = sums[i] + values[i];
+    std::vector<double> out(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t lo = i > half ? i - half : 0;
+        const std::size_t hi = std::min(values.size(), i + half + 1);
+        out[i] = (sums[hi] - sums[lo]) / static_cast<double>(hi - lo);
+    }
+    return out;
+}
+
+// A frame's characters at the line's dot length and a little slower and faster, since keying
+// jitter stretches or squeezes a whole character as well as its elements.
+std::vector<Template> Stretched(std::string_view characters, double unit) {
+    std::vector<Template> out;
+    for (const double stretch : {0.92, 1.0, 1.08}) {
+        std::vector<Template> some = Templates(Symbols(characters), unit * stretch);
+        out.insert(out.end(), some.begin(), some.end());
+    }
+    return out;
+}
+
+// The max-marginal of each of the characters, the best of its stretches.
+std::vector<double> ByCharacter(const SlotResult& result, const Slot& slot,
+                                std::string_view characters) {
+    std::vector<double> out(characters.size(), NoScore);
+    for (std::size_t k = 0; k < slot.candidates.size(); ++k) {
+        const std::size_t c = characters.find(slot.candidates[k].character);
+        if (c != std::string_view::npos)
+            out[c] = std::max(out[c], result.maxMarginal[k]);
+    }
+    return out;
+}
+
+// Free text that did not pass as a frame must not read as one in the paste box: where the line
+// as the text decoder sees it begins with the frame's tag, the tag's "1" becomes '?'.
+void KeepFromFrames(DecodedLine& line) {
+    const std::u16string text(line.text.begin(), line.text.end());
+    const Module1::LineHead head = Module1::ReadLineHead(text);
+    if (head.IsFrame()) {
+        line.text[head.origin[1]] = '?';
+        line.confidence[head.origin[1]] = 0.0F;
+    }
+}
+
+class ChunkWork {
+  public:
+    ChunkWork(const ChunkRows& chunk, const DecoderOptions& options)
+        : chunk_(chunk),
+          options_(options),
+          rows_(chunk.bins == 0 ? 0 : chunk.power.size() / chunk.bins) {}
+
+    // split: decode each line of the chunk again on its own, at its own speed.
+    std::vector<ChunkLine> Run(bool split);
+
+  private:
+    float Power(std::size_t row, std::size_t bin) const {
+        return chunk_.power[row * chunk_.bins + bin];
+    }
+    double Hz(std::size_t bin) const {
+        return chunk_.firstBinHz + static_cast<double>(bin) * chunk_.binSpacingHz;
+    }
+    std::size_t Rows(double seconds) const {
+        return static_cast<std::size_t>(std::max(1.0, seconds / chunk_.hopSeconds));
+    }
+    void FindTone();
+    void MeasureNoise();
+    void FirstLevels();
+    void LevelsFromMarks(const std::vector<Placed>& characters,
+                         const std::vector<Template>& templates);
+    std::vector<double> Likelihoods() const;
+    // The best free decode over the dot lengths tried, with its dot length and evidence.
+    FreeDecode BestFree(std::span<const double> llr, double& unit,
+                        std::unique_ptr<Evidence>& evidence) const;
+    std::vector<std::span<const Placed>> Lines(const FreeDecode& decode, double unit) const;
+    void WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
+                    std::vector<ChunkLine>& out) const;
+    bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
+                  DecodedLine& out) const;
+
+    const ChunkRows& chunk_;
+    const DecoderOptions& options_;
+    std::size_t rows_;
+    std::size_t lo_ = 0, hi_ = 0;  // bins of 300..1500 Hz
+    std::size_t tone_ = 0;
+    std::vector<std::size_t> toneBin_;  // per row
+    std::vector<double> amplitude_;     // per row, at the tone
+    std::vector<double> noiseMean_, noiseScale_, markLevel_;
+};
+
+void ChunkWork::FindTone() {
+    while (lo_ < chunk_.bins && Hz(lo_) < Lowest)
+        ++lo_;
+    hi_ = lo_;
+    while (hi_ + 1 < chunk_.bins && Hz(hi_ + 1) <= Highest)
+        ++hi_;
+    std::vector<double> total(chunk_.bins, 0.0);
+    for (std::size_t r = 0; r < rows_; ++r)
+        for (std::size_t b = 0; b < chunk_.bins; ++b)
+            total[b] += Power(r, b);
+    tone_ = lo_;
+    for (std::size_t b = lo_; b <= hi_; ++b)
+        if (total[b] > total[tone_])
+            tone_ = b;
+    // Drift: each second takes the strongest of the tone's neighbours over the four seconds
+    // around it.
+    const std::size_t block = Rows(1.0);
+    const std::size_t reach =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(6.0 / chunk_.binSpacingHz)));
+    const std::size_t first = std::max(lo_, tone_ > reach ? tone_ - reach : 0);
+    const std::size_t last = std::min(hi_, tone_ + reach);
+    toneBin_.assign(rows_, tone_);
+    for (std::size_t start = 0; start < rows_; start += block) {
+        const std::size_t from = start > 2 * block ? start - 2 * block : 0;
+        const std::size_t to = std::min(rows_, start + 3 * block);
+        std::size_t bestBin = tone_;
+        double bestPower = -1.0;
+        for (std::size_t b = first; b <= last; ++b) {
+            double sum = 0.0;
+            for (std::size_t r = from; r < to; ++r)
+                sum += Power(r, b);
+            if (sum > bestPower) {
+                bestPower = sum;
+                bestBin = b;
+            }
+        }
+        for (std::size_t r = start; r < std::min(rows_, start + block); ++r)
+            toneBin_[r] = bestBin;
+    }
+    amplitude_.resize(rows_);
+    for (std::size_t r = 0; r < rows_; ++r)
+        amplitude_[r] = std::sqrt(static_cast<double>(Power(r, toneBin_[r])));
+}
+
+void ChunkWork::MeasureNoise() {
+    // The median power of the bins away from the tone; a bin of noise alone has exponentially
+    // distributed power, whose median is ln 2 times its mean, and a Rayleigh amplitude.
+    const std::size_t guard = static_cast<std::size_t>(std::ceil(60.0 / chunk_.binSpacingHz));
+    std::vector<double> mean(rows_);
+    std::vector<float> others;
+    for (std::size_t r = 0; r < rows_; ++r) {
+        others.clear();
+        for (std::size_t b = lo_; b <= hi_; ++b)
+            if (b + guard < toneBin_[r] || b > toneBin_[r] + guard)
+                others.push_back(Power(r, b));
+        mean[r] = Median(others) / std::numbers::ln2;
+    }
+    mean = Smooth(mean, Rows(0.5));
+    // Audio without noise (generated, or digital silence) still gets a floor, 50 dB under the
+    // loudest tone, so that the likelihoods stay finite and sane.
+    const double peak = *std::max_element(amplitude_.begin(), amplitude_.end());
+    const double floor = std::max(1e-20, 1e-5 * peak * peak);
+    for (double& m : mean)
+        m = std::max(m, floor);
+    noiseMean_.resize(rows_);
+    noiseScale_.resize(rows_);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        const double scale = std::sqrt(std::max(mean[r], 1e-30));
+        noiseScale_[r] = scale / std::numbers::sqrt2;
+        noiseMean_[r] = 0.886 * scale;
+    }
+}
+
+void ChunkWork::FirstLevels() {
+    // The key-down level: the mean of the loudest 40 % of the amplitudes within two seconds.
+    const std::size_t block = Rows(0.25);
+    const std::size_t reach = 4;
+    const std::size_t blocks = (rows_ + block - 1) / block;
+    markLevel_.assign(rows_, 0.0);
+    std::vector<double> values;
+    for (std::size_t k = 0; k < blocks; ++k) {
+        const std::size_t from = (k > reach ? k - reach : 0) * block;
+        const std::size_t to = std::min(rows_, (k + reach + 1) * block);
+        values.assign(amplitude_.begin() + static_cast<long>(from),
+                      amplitude_.begin() + static_cast<long>(to));
+        const auto cut = values.begin() + static_cast<long>(values.size() * 6 / 10);
+        std::nth_element(values.begin(), cut, values.end());
+        double sum = 0.0;
+        for (auto it = cut; it != values.end(); ++it)
+            sum += *it;
+        const double level = sum / static_cast<double>(values.end() - cut);
+        for (std::size_t r = k * block; r < std::min(rows_, (k + 1) * block); ++r)
+            markLevel_[r] = level;
+    }
+}
+
+void ChunkWork::LevelsFromMarks(const std::vector<Placed>& characters,
+                                const std::vector<Template>& templates) {
+    // The mean amplitude of the rows decoded as key down, well inside their marks, weighted
+    // within about half a second; where few marks are near, the first estimate stays.
+    std::vector<double> sum(rows_, 0.0), count(rows_, 0.0);
+    for (const Placed& p : characters) {
+        const auto t = std::find_if(templates.begin(), templates.end(),
+                                    [&p](const Template& x) { return x.character == p.character; });
+        if (t == templates.end())
+            continue;
+        for (const auto& mark : t->marks)
+            for (int r = p.start + mark[0] + 1; r < p.start + mark[1] - 1; ++r)
+                if (r >= 0 && static_cast<std::size_t>(r) < rows_) {
+                    sum[static_cast<std::size_t>(r)] += amplitude_[static_cast<std::size_t>(r)];
+                    count[static_cast<std::size_t>(r)] += 1.0;
+                }
+    }
+    const std::size_t half = Rows(0.5);
+    const std::vector<double> s = Smooth(sum, half), c = Smooth(count, half);
+    const double enough = 4.0 / static_cast<double>(2 * half + 1);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        if (c[r] <= 0.0)
+            continue;
+        const double measured = s[r] / c[r];
+        const double weight = std::min(1.0, c[r] / enough);
+        markLevel_[r] = weight * measured + (1.0 - weight) * markLevel_[r];
+    }
+}
+
+std::vector<double> ChunkWork::Likelihoods() const {
+    // Key up: the Rayleigh amplitude of noise alone. Key down: a Gaussian around the key-down
+    // level, as wide as the noise plus a sixth of the level, for the level is only known
+    // roughly where it fades. Rows overlap, so each counts for its share of an independent
+    // sample.
+    std::vector<double> llr(rows_);
+    const double share = 1.0 / chunk_.hopsPerIndependentSample;
+    for (std::size_t r = 0; r < rows_; ++r) {
+        const double s = noiseScale_[r];
+        const double mark = std::max(markLevel_[r], noiseMean_[r] + 0.5 * s);
+        const double spread2 = s * s + (mark * mark) / 36.0;
+        const double x = std::max(amplitude_[r], 0.3 * s);  // digital silence is no surprise
+        const double up = std::log(x / (s * s)) - x * x / (2.0 * s * s);
+        const double down = -(x - mark) * (x - mark) / (2.0 * spread2) -
+                            0.5 * std::log(2.0 * std::numbers::pi * spread2);
+        llr[r] = std::clamp((down - up) * share, -RowLimit, RowLimit);
+    }
+    return llr;
+}
+
+FreeDecode ChunkWork::BestFree(std::span<const double> llr, double& unit,
+                               std::unique_ptr<Evidence>& evidence) const {
+    // The dot length is chosen by the decode itself: the one whose best text is the most
+    // likely, over a coarse grid around the estimate and then a fine one around the best.
+    FreeDecode best;
+    double bestUnit = unit;
+    const auto tryUnit = [&](double u) {
+        auto candidate = std::make_unique<Evidence>(llr, Flex(u));
+        const std::vector<Template> templates = Templates(MorseAlphabet(), u);
+        FreeDecode decode = DecodeFree(*candidate, templates, 0, candidate->Rows(),
+                                       static_cast<int>(std::lround(2.0 * u)));
+        if (decode.score > best.score) {
+            best = std::move(decode);
+            bestUnit = u;
+            evidence = std::move(candidate);
+        }
+    };
+    const double fastest = 1.2 / 32.0 / chunk_.hopSeconds;
+    const double slowest = 1.2 / 9.0 / chunk_.hopSeconds;
+    if (unit > 0.0) {  // known from a first decode
+        tryUnit(unit);
+        return best;
+    }
+    // The coarse search on rows taken in pairs, at half the cost.
+    std::vector<double> pairs(llr.size() / 2);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = llr[2 * i] + llr[2 * i + 1];
+    double centre = fastest, bestCoarse = NoScore;
+    for (double u = fastest; u <= slowest; u *= 1.15) {
+        const Evidence coarse(pairs, Flex(u / 2.0));
+        const double score = DecodeFree(coarse, Templates(MorseAlphabet(), u / 2.0), 0,
+                                        coarse.Rows(), static_cast<int>(std::lround(u)))
+                                 .score;
+        if (score > bestCoarse) {
+            bestCoarse = score;
+            centre = u;
+        }
+    }
+    for (const double factor : {0.9, 0.95, 1.0, 1.05, 1.1})
+        tryUnit(centre * factor);
+    unit = bestUnit;
+    return best;
+}
+
+std::vector<ChunkLine> ChunkWork::Run(bool split) {
+    std::vector<ChunkLine> out;
+    if (rows_ < Rows(0.3) || chunk_.bins == 0)
+        return out;
+    FindTone();
+    if (hi_ <= lo_)
+        return out;
+    MeasureNoise();
+    FirstLevels();
+    std::vector<double> llr = Likelihoods();
+    double unit = 0.0;
+    std::unique_ptr<Evidence> evidence;
+    FreeDecode decode = BestFree(llr, unit, evidence);
+    if (split) {
+        // Transmissions in one chunk may each have a speed (and a level) of their own: each
+        // line found is decoded again from the rows around it, halfway to its neighbours.
+        // Lines close together that make at most a frame's length are one stretch, so that a
+        // frame a fade cut in two stays whole.
+        std::vector<std::array<int, 2>> spans;
+        for (const std::span<const Placed> line : Lines(decode, unit)) {
+            const std::array<int, 2> span{line.front().start, line.back().end};
+            if (!spans.empty() && span[0] - spans.back()[1] < 2.0 / chunk_.hopSeconds &&
+                span[1] - spans.back()[0] <= MostFrame * unit)
+                spans.back()[1] = span[1];
+            else
+                spans.push_back(span);
+        }
+        if (spans.size() > 1) {
+            for (std::size_t k = 0; k < spans.size(); ++k) {
+                const auto lo =
+                    static_cast<std::size_t>(k == 0 ? 0 : (spans[k - 1][1] + spans[k][0]) / 2);
+                const auto hi = k + 1 == spans.size()
+                                    ? rows_
+                                    : static_cast<std::size_t>((spans[k][1] + spans[k + 1][0]) / 2);
+                ChunkRows part = chunk_;
+                part.power = chunk_.power.subspan(lo * chunk_.bins, (hi - lo) * chunk_.bins);
+                part.firstRowSeconds =
+                    chunk_.firstRowSeconds + static_cast<double>(lo) * chunk_.hopSeconds;
+                for (ChunkLine& line : ChunkWork(part, options_).Run(false)) {
+                    line.firstRow += lo;
+                    line.lastRow += lo;
+                    out.push_back(std::move(line));
+                }
+            }
+            return out;
+        }
+    }
+    LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
+    llr = Likelihoods();
+    decode = BestFree(llr, unit, evidence);
+    WriteLines(*evidence, decode, unit, out);
+    return out;
+}
+
+std::vector<std::span<const Placed>> ChunkWork::Lines(const FreeDecode& decode, double unit) const {
+    // Runs of characters without a long gap; a run with too little evidence is no transmission.
+    const auto& chars = decode.characters;
+    const double lineGap = std::max(14.0 * unit, 1.0 / chunk_.hopSeconds);
+    constexpr double LeastLineEvidence = 10.0;
+    std::vector<std::span<const Placed>> lines;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= chars.size(); ++i) {
+        if (i < chars.size() && chars[i].start - chars[i - 1].end < lineGap)
+            continue;
+        double evidenceOfLine = 0.0;
+        for (std::size_t k = first; k < i; ++k)
+            evidenceOfLine += chars[k].score - CharacterPenalty;
+        if (evidenceOfLine >= LeastLineEvidence)
+            lines.emplace_back(chars.data() + first, i - first);
+        first = i;
+    }
+    return lines;
+}
+
+void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
+                           std::vector<ChunkLine>& out) const {
+    const std::vector<std::span<const Placed>> lines = Lines(decode, unit);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        DecodedLine decoded;
+        decoded.toneHz = Hz(tone_);
+        decoded.wordsPerMinute = 1.2 / (unit * chunk_.hopSeconds);
+        const auto rowsOf = [](std::span<const Placed> line) {
+            return std::pair(static_cast<std::size_t>(std::max(0, line.front().start)),
+                             static_cast<std::size_t>(std::max(0, line.back().end)));
+        };
+        // A deep fade can open a long gap inside a frame: the line and the next together are
+        // tried first.
+        if (i + 1 < lines.size() &&
+            lines[i + 1].front().start - lines[i].back().end < 3.0 / chunk_.hopSeconds) {
+            const std::span<const Placed> joined(lines[i].data(),
+                                                 lines[i].size() + lines[i + 1].size());
+            if (TryFrame(evidence, joined, unit, decoded)) {
+                const auto [firstRow, lastRow] = rowsOf(joined);
+                out.push_back({std::move(decoded), firstRow, lastRow});
+                ++i;
+                continue;
+            }
+        }
+        if (TryFrame(evidence, lines[i], unit, decoded)) {
+            const auto [firstRow, lastRow] = rowsOf(lines[i]);
+            out.push_back({std::move(decoded), firstRow, lastRow});
+            continue;
+        }
+        const std::span<const Placed> line = lines[i];
+        decoded.seconds = chunk_.firstRowSeconds + line.front().start * chunk_.hopSeconds;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            if (k > 0 && line[k].start - line[k - 1].end >= 5.0 * unit) {
+                decoded.text += ' ';
+                decoded.confidence.push_back(1.0F);
+            }
+            decoded.text += line[k].character;
+            decoded.confidence.push_back(line[k].confidence);
+        }
+        KeepFromFrames(decoded);
+        const auto [firstRow, lastRow] = rowsOf(line);
+        out.push_back({std::move(decoded), firstRow, lastRow});
+    }
+}
+
+bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
+                         DecodedLine& out) const {
+    // Too short or too long a line to be a frame: no need to try.
+    const double units = (line.back().end - line.front().start) / unit;
+    if (units < 60.0 || units > MostFrame)
+        return false;
+    const int reach = static_cast<int>(std::lround(12.0 * unit));
+    const int from = std::max(0, line.front().start - reach);
+    // To the end of the longest frame from the line's start at least, so that the frame's
+    // digits cannot slip onto other characters and leave the line's last marks unexplained.
+    const int to = std::min(evidence.Rows(),
+                            std::max(line.back().end + reach,
+                                     from + static_cast<int>(std::lround(LongestFrame * unit))));
+    // The frame's shape, each place with the gap after it; the place after "S" may hold any
+    // character, so that "1" has to win it.
+    const auto gap = [unit](double n) { return static_cast<int>(std::lround(n * unit)); };
+    std::vector<Slot> slots;
+    const auto add = [&](std::string_view characters, double minGap, double maxGap) {
+        slots.push_back({Stretched(characters, unit), gap(minGap), gap(maxGap)});
+    };
+    const std::string_view word = "KORVANTEL";
+    for (std::size_t i = 0; i < word.size(); ++i)
+        add(word.substr(i, 1), i + 1 < word.size() ? CharacterGap[0] : WordGap[0],
+            i + 1 < word.size() ? CharacterGap[1] : WordGap[1]);
+    add("S", CharacterGap[0], CharacterGap[1]);
+    std::string all;
+    for (const MorseSymbol& symbol : MorseAlphabet())
+        all += symbol.character;
+    // (Every character, unstretched: a fair contest for the tag, and a quarter of the work.)
+    slots.push_back({Templates(Symbols(all), unit), gap(WordGap[0]), gap(WordGap[1])});
+    const std::string_view hex = "0123456789ABCDEF";
+    for (int byte = 0; byte < 3; ++byte) {
+        add(hex, CharacterGap[0], CharacterGap[1]);
+        add(hex, WordGap[0], WordGap[1]);
+    }
+    const std::size_t tagSlot = word.size() + 1;
+    const std::vector<SlotResult> shape = DecodeSlots(evidence, slots, from, to);
+    // The free text's evidence over the stretch the frame takes (noise read as characters
+    // before or after it is no reason to doubt it).
+    const int frameStart = shape.front().start;
+    const int frameEnd = shape.back().start + slots.back().candidates.back().length;
+    double freeScore = 0.0;
+    for (const Placed& p : line)
+        if (p.end > frameStart && p.start < frameEnd)
+            freeScore += p.score - CharacterPenalty;
+
+    const std::vector<double> tag = ByCharacter(shape[tagSlot], slots[tagSlot], all);
+    const std::size_t one = all.find('1');
+    double otherBest = NoScore;
+    for (std::size_t k = 0; k < tag.size(); ++k)
+        if (k != one)
+            otherBest = std::max(otherBest, tag[k]);
+    const double frameScore = tag[one];
+    if (frameScore == NoScore)
+        return false;
+    // The frame must explain the line about as well as free text does, and "1" must beat every
+    // other character after "S" clearly.
+    // (Free text fits jittered keying better by splitting characters, so the margin grows
+    // with the evidence of the line.)
+    const double fitMargin = std::max(8.0, 0.1 * freeScore);
+    constexpr double TagMargin = 3.0;
+    if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
+        return false;
+
+    // The digits, among the frames alone: with "1" after "S".
+    slots[tagSlot].candidates = Stretched("1", unit);
+    const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
+
+    out.frame = true;
+    out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
+    out.text = "KORVANTEL S1";
+    out.confidence.assign(out.text.size(), 1.0F);
+    for (std::size_t d = 0; d < 6; ++d) {
+        const Slot& slot = slots[tagSlot + 1 + d];
+        const std::vector<double> m = ByCharacter(results[tagSlot + 1 + d], slot, hex);
+        const std::size_t best =
+            static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
+        double sum = 0.0;
+        for (const double v : m)
+            sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, v - m[best]));
+        const double posterior = 1.0 / sum;
+        if (d % 2 == 0) {
+            out.text += ' ';
+            out.confidence.push_back(1.0F);
+        }
+        const Template& chosen = slot.candidates[results[tagSlot + 1 + d].best];
+        const int start = results[tagSlot + 1 + d].start;
+        const bool heard = chosen.marks.empty() || evidence.Heard(chosen, start);
+        out.text += posterior >= options_.digitConfidence && heard ? hex[best] : '?';
+        out.confidence.push_back(static_cast<float>(posterior));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options) {
+    ChunkWork work(chunk, options);
+    return work.Run(true);
+}
+
+}  // namespace cw

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Recordings through libsndfile: the committed short recordings decode to the text keyed, every
+// format and sample type an operator's recorder writes gives the same lines, and a file that
+// is no usable recording gets a clear error.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "AudioFile.h"
+#include "KeyedAudio.h"
+
+namespace cw {
+namespace {
+
+using testing::ReadAsPasteBox;
+using testing::ShortPass;
+using testing::Texts;
+
+struct RecordingCase {
+    const char* file;
+    std::vector<std::string> lines;
+};
+
+class CommittedRecording : public ::testing::TestWithParam<RecordingCase> {};
+
+TEST_P(CommittedRecording, DecodesToTheTextKeyed) {
+    const RecordingDecode decode =
+        DecodeRecording(std::string(CW_TEST_DATA) + "/" + GetParam().file);
+    EXPECT_EQ(Texts(decode.lines), GetParam().lines);
+    for (const DecodedLine& line : decode.lines)
+        EXPECT_EQ(ReadAsPasteBox(line.text).frame, line.text.starts_with("KORVANTEL S1"))
+            << line.text;
+}
+
+// Made with korvantel-cw-keyer (the settings are in each file's .txt beside it):
+//   pass-8k.ogg seed=21 rate=8000 snr=0 tone=650 frames=1 chatter=1 minwpm=22 maxwpm=25
+//       mingap=1.5 maxgap=1.5
+//   frame-11k.flac seed=22 rate=11025 snr=none tone=820 frames=1 chatter=0 jitter=0.05
+//       minwpm=25 maxwpm=25 mingap=1 maxgap=1
+INSTANTIATE_TEST_SUITE_P(
+    Files, CommittedRecording,
+    ::testing::Values(RecordingCase{"pass-8k.ogg",
+                                    {"KORVANTEL S2 09 B8 AE", "KORVANTEL S1 4A CC 0C"}},
+                      RecordingCase{"frame-11k.flac", {"KORVANTEL S1 7B B3 35"}}));
+
+// A scratch folder of the test's own, removed after it.
+class ScratchFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("cw-test-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+    void WriteBytes(const std::string& path, const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+struct FormatCase {
+    const char* name;
+    int format;
+    int channels;
+    int sampleRate;
+};
+
+class Formats : public ScratchFolder, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(Formats, GiveTheLinesKeyed) {
+    const FormatCase& c = GetParam();
+    const std::vector<std::string> sent{"KORVANTEL S1 3C 9D E2", "TEST 599"};
+    const keyer::Settings settings = ShortPass(c.sampleRate, 0.0);
+    const keyer::Recording recording = keyer::Key(sent, settings);
+    // Other channels carry the same signal, half as loud, so the mix keeps it.
+    std::vector<float> interleaved;
+    for (const float s : recording.samples)
+        for (int ch = 0; ch < c.channels; ++ch)
+            interleaved.push_back(ch == 0 ? s : 0.5F * s);
+    SF_INFO info{};
+    info.samplerate = c.sampleRate;
+    info.channels = c.channels;
+    info.format = c.format;
+    const std::string path = Path(std::string("pass.") + c.name);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(recording.samples.size()));
+    sf_close(file);
+
+    const RecordingDecode decode = DecodeRecording(path);
+    EXPECT_EQ(decode.sampleRate, c.sampleRate);
+    EXPECT_EQ(decode.channels, c.channels);
+    EXPECT_NEAR(decode.seconds, static_cast<double>(recording.samples.size()) / c.sampleRate, 1e-6);
+    EXPECT_EQ(Texts(decode.lines), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, Formats,
+    ::testing::Values(FormatCase{"wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000},
+                      FormatCase{"wav24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 11025},
+                      FormatCase{"wavfloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000},
+                      FormatCase{"wav8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000},
+                      FormatCase{"stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050},
+                      FormatCase{"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 16000},
+                      FormatCase{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+using BadRecordings = ScratchFolder;
+
+TEST_F(BadRecordings, GetAClearErrorAndNothingElse) {
+    // A valid short WAV to cut and bend.
+    const keyer::Recording recording = keyer::Key({"E"}, ShortPass(8000, 0.0));
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const std::string good = Path("good.wav");
+    SNDFILE* file = sf_open(good.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, recording.samples.data(),
+                    static_cast<sf_count_t>(recording.samples.size()));
+    sf_close(file);
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::string fastRate = bytes;  // the header's sample rate set to 96 kHz
+    const std::uint32_t rate = 96000;
+    for (int i = 0; i < 4; ++i)
+        fastRate[24 + i] = static_cast<char>((rate >> (8 * i)) & 0xFF);
+    std::string noSamples = bytes.substr(0, 44);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"empty.wav", "", "cannot read"},
+        {"text.wav", "KORVANTEL S1 12 34 56\r\n", "cannot read"},
+        {"header-only.wav", bytes.substr(0, 20), "cannot read"},
+        {"no-samples.wav", noSamples, "no samples"},
+        {"fast.wav", fastRate, "outside 8000..48000 Hz"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(c.name);
+        WriteBytes(path, c.bytes);
+        try {
+            DecodeRecording(path);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const AudioError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+        // The same bytes from memory.
+        const auto* data = reinterpret_cast<const std::byte*>(c.bytes.data());
+        EXPECT_THROW(DecodeRecordingBytes({data, c.bytes.size()}), AudioError) << c.name;
+    }
+    EXPECT_THROW(DecodeRecording(Path("missing.wav")), AudioError);
+    // A truncated recording (its header promises more than it holds) decodes what it holds.
+    WriteBytes(Path("cut.wav"), bytes.substr(0, bytes.size() / 2));
+    EXPECT_NO_THROW(DecodeRecording(Path("cut.wav")));
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The CW decoder's sensitivity beside a generic decoder: for each condition (clean timing,
+# keying jitter of 10 %, 8 Hz of drift, fading of 10 dB at 0.3 Hz, all three) recordings of a
+# beacon pass (28 frames and 6 chatter lines each, 12-25 wpm, a tone of 500-900 Hz, sample rates
+# 8000/11025/48000 Hz in turn) are keyed at a sweep of SNRs (white noise, SNR in 2500 Hz of the
+# unfaded tone) by our seeded keyer, the same text, speeds and tone at every SNR of a condition,
+# decoded by korvantel-cw and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the
+# tone, and scored as the paste box reads frames. Prints each point and then, per condition,
+# the SNR at which 90 % of the frames come out exact (interpolated between the points; "never"
+# when no point reaches it), the most frames shown readable but wrong at any SNR, and the decode
+# speed of a 9-minute 48 kHz recording.
+#
+#   scripts/cw-sensitivity.sh [SNR...]      (default: 4 2 0 -2 ... -14)
+#
+# CW_BENCH_BUILD names the build folder (default build-bench); CW_BENCH_JOBS how many points run
+# at once (default 2).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${CW_BENCH_BUILD:-build-bench}
+jobs=${CW_BENCH_JOBS:-2}
+here=$PWD
+
+# One point: CONDITION SNR INDEX SEED; prints CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE.
+if [[ "${1:-}" == --point ]]; then
+    condition=$2 snr=$3 index=$4 seed=$5 work=$CW_BENCH_WORK
+    rates=(8000 11025 48000)
+    rate=${rates[$((index % 3))]}
+    # The condition's tone, 500-900 Hz, from its seed.
+    tone=$(awk -v s="$seed" 'BEGIN { srand(s); print 500 + int(rand() * 400) }')
+    settings=(seed="$seed" rate="$rate" tone="$tone" snr="$snr")
+    case $condition in
+        clean) ;;
+        jitter) settings+=(jitter=0.1) ;;
+        drift) settings+=(drift=8) ;;
+        fading) settings+=(fade=10 fadehz=0.3) ;;
+        all) settings+=(jitter=0.1 drift=8 fade=10 fadehz=0.3) ;;
+    esac
+    audio=$work/$condition$snr.wav
+    "$here/$build/cw/korvantel-cw-keyer" "$audio" "${settings[@]}"
+    "$here/$build/cw/korvantel-cw" "$audio" >"$audio.ours"
+    sox "$audio" -t raw -r 22050 -e signed -b 16 -c 1 - sinc $((tone - 100))-$((tone + 100)) \
+        2>/dev/null | multimon-ng -q -c -a MORSE_CW -t raw - >"$audio.multimon" 2>/dev/null || true
+    echo "$condition $snr ours $(python3 "$here/bench/cw/score.py" "$audio.txt" "$audio.ours")"
+    echo "$condition $snr multimon $(python3 "$here/bench/cw/score.py" "$audio.txt" \
+        "$audio.multimon" --stream)"
+    rm -f "$audio"
+    exit 0
+fi
+
+bash scripts/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target korvantel-cw korvantel-cw-keyer >/dev/null
+
+snrs=("$@")
+((${#snrs[@]})) || snrs=(4 2 0 -2 -4 -6 -8 -10 -12 -14)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+start=$SECONDS
+seed=1000
+for condition in clean jitter drift fading all; do
+    index=0
+    for snr in "${snrs[@]}"; do
+        echo "$condition $snr $index $seed"
+        index=$((index + 1))
+    done
+    seed=$((seed + 1))
+done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --point >"$work/points"
+echo "Sweep of ${#snrs[@]} SNRs x 5 conditions took $((SECONDS - start)) s on $jobs jobs"
+echo
+echo "condition  SNR  decoder   sent exact wrong unreadable"
+sort -k1,1 -k3,3 -k2,2gr "$work/points" |
+    awk '{ printf "%-9s %4s  %-8s %5d %5d %5d %5d\n", $1, $2, $3, $4, $5, $6, $7 }'
+
+echo
+echo "SNR (dB in 2500 Hz) where 90 % of the frames are exact;" \
+    "worst share of frames readable but wrong"
+awk '
+    { key = $1 " " $3; snr[key, ++n[key]] = $2; share[key, n[key]] = $5 / $4
+      wrong = $6 / $4; if (wrong > worst[key]) worst[key] = wrong }
+    END {
+        split("clean jitter drift fading all", conditions, " ")
+        printf "%-9s %22s %22s\n", "condition", "multimon-ng + sinc", "korvantel-cw"
+        for (c = 1; c <= 5; ++c) {
+            line = sprintf("%-9s", conditions[c])
+            split("multimon ours", decoders, " ")
+            for (d = 1; d <= 2; ++d) {
+                key = conditions[c] " " decoders[d]
+                # Points from the highest SNR down; the threshold is where the share first falls
+                # below 90 %, interpolated with the point above it.
+                count = n[key]
+                for (i = 1; i <= count; ++i) for (j = i + 1; j <= count; ++j)
+                    if (snr[key, j] + 0 > snr[key, i] + 0) {
+                        t = snr[key, i]; snr[key, i] = snr[key, j]; snr[key, j] = t
+                        t = share[key, i]; share[key, i] = share[key, j]; share[key, j] = t
+                    }
+                result = "never"
+                if (share[key, 1] >= 0.9) {
+                    result = sprintf("<= %.1f dB", snr[key, count])
+                    for (i = 2; i <= count; ++i)
+                        if (share[key, i] < 0.9) {
+                            s1 = snr[key, i - 1]; s0 = snr[key, i]
+                            f1 = share[key, i - 1]; f0 = share[key, i]
+                            result = sprintf("%+.1f dB", s0 + (0.9 - f0) / (f1 - f0) * (s1 - s0))
+                            break
+                        }
+                } else {
+                    best = 0
+                    for (i = 1; i <= count; ++i) if (share[key, i] > best) best = share[key, i]
+                    result = sprintf("never (best %d %%)", best * 100)
+                }
+                line = line sprintf(" %15s %5.1f%%", result, worst[key] * 100)
+            }
+            print line
+        }
+    }' "$work/points"
+
+# Speed: a 9-minute recording at 48 kHz, decoded whole.
+echo
+"$build/cw/korvantel-cw-keyer" "$work/long.wav" seed=7 rate=48000 snr=-6 frames=36 chatter=8 \
+    jitter=0.1 drift=8 fade=10 fadehz=0.3
+"$build/cw/korvantel-cw" --speed "$work/long.wav" >/dev/null
