@@ -23,6 +23,8 @@ packages=(
     libgtest-dev libgmock-dev
     # the CW decoder: recordings, spectra, decimation
     libsndfile1-dev libfftw3-dev libliquid-dev
+    # the live receiver's audio input
+    qt6-multimedia-dev
     # what the window's tests draw text with
     fonts-liberation2 fonts-dejavu-core fontconfig-config
 )

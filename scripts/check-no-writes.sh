@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # The program writes nothing and talks to no network: runs the real executable under strace on
-# a virtual X display through a scripted session (start, paste beacon frames with Ctrl+V, type,
-# "CLS", selector arrows, the three option buttons, the clipboard entries of the paste box's and
-# the chart's context menus, File -> Exit, all by keyboard and mouse) and
+# a virtual X display through a scripted session (start with a decoder's log named on the
+# command line, paste beacon frames with Ctrl+V, type, "CLS", selector arrows, the three option
+# buttons, the clipboard entries of the paste box's and the chart's context menus, a log opened
+# through File -> Open, a minute of listening to an input of a PulseAudio server the check starts,
+# File -> Exit, all by keyboard and mouse) and
 # fails if it opened, created, renamed, removed or truncated any file for writing, opened any
 # socket other than a local (AF_UNIX) one, or did not end with status 0 after Exit. The program
 # runs in a session of the check's own (X server, runtime folder, an empty home) without a
@@ -13,13 +15,14 @@
 #
 #   scripts/check-no-writes.sh [EXECUTABLE]        (default: build/window/korvantel-decoder)
 #
-# CHECK_NO_WRITES_TRACE=FILE keeps a copy of the trace.
+# CHECK_NO_WRITES_TRACE=FILE keeps a copy of the trace; CHECK_NO_WRITES_LISTEN_SECONDS=N listens
+# N seconds instead of a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 the_program "${1:-}"
-need strace xdotool xclip
+need strace xdotool xclip pulseaudio pactl pacat sox
 
 make_work
 {
@@ -35,10 +38,29 @@ session_start "$work/session" --no-bus
 mkdir "$work/home"
 launcher=without
 command -v dbus-launch >/dev/null && launcher=with
+# Two decoder logs to open: one named on the command line, one through File -> Open.
+printf 'KORVANTEL S1 5A 6B 7C\r\n' >"$work/first.log"
+printf 'KORVANTEL S1 4D 5E 6F\n' >"$work/second.log"
+# An audio server of the check's own (its files in the work folder), with an input to listen
+# to: a null sink's monitor remapped as a source, since Qt lists no monitor.
+mkdir -m 700 "$work/pulse"
+export PULSE_SERVER="unix:$work/pulse/native"
+HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n \
+    --exit-idle-time=-1 --log-level=error \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    --load="module-null-sink sink_name=air" \
+    --load="module-remap-source master=air.monitor source_name=receiver" &
+audio_server=$!
+on_exit 'kill "$audio_server" 2>/dev/null; wait "$audio_server" 2>/dev/null'
+for _ in $(seq 1 50); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+done
+pactl info >/dev/null 2>&1 || fail "the audio server did not start"
 
 strace -f -qq -o "$work/trace" \
     -e trace=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,mknod,mknodat,socket,connect,bind \
-    env -u QT_QPA_PLATFORM HOME="$work/home" "$program" >"$work/output" 2>&1 &
+    env -u QT_QPA_PLATFORM HOME="$work/home" "$program" "$work/first.log" >"$work/output" 2>&1 &
 traced=$!
 # The processes started for the program (found by its home) that are still running: each is
 # named, then ended. Also when the check fails on the way.
@@ -53,6 +75,18 @@ leftovers() {
 }
 on_exit 'kill "$traced" 2>/dev/null; leftovers >/dev/null'
 in_window "$(await_window 'KORVANTEL CW Beacon Telemetry Decoder' "$traced" 30)"
+# The window grows while it listens; its menu bar stays where it is.
+menubar=$(((window_menu + window_top) / 2))
+boxHolds() {  # PATTERN: the paste box's whole text, by Ctrl+A and Ctrl+C in it, holds it
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    for _ in $(seq 1 30); do
+        timeout 10 xclip -selection clipboard -o >"$work/box.txt" 2>/dev/null || true
+        grep -q "$1" "$work/box.txt" && return
+        sleep 0.2
+    done
+    fail "the paste box does not hold $1"
+}
+boxHolds 'KORVANTEL S1 5A 6B 7C'  # the log named on the command line
 
 click 400 60  # into the paste box
 xclip -selection clipboard -i "$work/sample.txt" 2>/dev/null  # serves the paste until the end
@@ -111,6 +145,42 @@ click 400 250 3
 choose Down Return
 awaitClipboard text/html "$work/table.html" '<td>16</td>'
 
+# File -> Open, its first item: the chooser's name field takes the second log's path.
+menu() {  # X KEYS...: opens the menu at X in the menu bar by a click, then presses the keys in it
+    xdotool mousemove --sync $((window_left + $1)) "$menubar" click 1
+    shift
+    for _ in $(seq 1 50); do
+        [[ -n "$(popup)" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$(popup)" ]] || fail "a menu did not open"
+    xdotool key --delay 200 "$@"
+    sleep 0.5
+}
+menu 15 Down Return  # File
+timeout 10 xdotool search --sync --onlyvisible --name "^Open a decoder" >/dev/null ||
+    fail "File -> Open showed no file chooser"
+sleep 0.5
+xdotool type --delay 20 "$work/second.log"
+xdotool key Return
+for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name "^Open a decoder" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+click 400 60  # the window has the focus again
+boxHolds 'KORVANTEL S1 4D 5E 6F'
+
+# A minute of listening to the server's one input, the first item of the Listen menu (right of
+# File), with a tone played into it; then its Stop, the item after the inputs.
+sox -q -n -r 8000 -c 1 -b 16 -e signed -t raw - synth 70 sine 700 vol 0.3 |
+    pacat --playback --device=air --raw --format=s16le --rate=8000 --channels=1 &
+player=$!
+on_exit 'kill "$player" 2>/dev/null'
+menu 54 Down Return  # Listen
+sleep "${CHECK_NO_WRITES_LISTEN_SECONDS:-60}"
+menu 54 Down Down Return
+kill "$player" 2>/dev/null || true
+
 # File -> Exit: the menu opens as a window of its own; Exit is its second and last item.
 xdotool mousemove --sync $((window_left + 15)) $(((window_menu + window_top) / 2)) click 1
 menu=
@@ -134,9 +204,11 @@ wait "$traced" || status=$?
 
 # What is not a file the program writes, and so allowed:
 # - /dev/null, opened read-write by libraries as a sink: it holds nothing.
+# - /dev/zero, the audio client's cookie where the user has none (opened read-write, only
+#   read): it holds nothing either.
 # Everything else opened for writing or created, and every rename, removal, link or new
 # directory is a write. Attempts count too, whether they succeeded or not.
-allowed='"/dev/null"'
+allowed='"/dev/(null|zero)"'
 writes=$(grep -E '\b(open|openat|openat2)\(' "$work/trace" |
     grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC' | grep -Ev "$allowed" || true)
 # Qt looks at the runtime folder with a mkdir that finds it there (EEXIST): that makes nothing.

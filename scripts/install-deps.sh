@@ -19,6 +19,8 @@ packages=(
     qt6-base-dev qt6-charts-dev libgl-dev libxkbcommon-dev
     # Qt Charts needs Qt OpenGL's CMake files, only a recommendation of qt6-base-dev
     libqt6opengl6-dev
+    # the live receiver's audio input, and the audio server its tests start
+    qt6-multimedia-dev pulseaudio pulseaudio-utils
     # fonts the window asks for (metric-compatible stand-ins) and a default sans
     fonts-liberation2 fonts-dejavu-core fontconfig
     # the CW decoder: recordings, spectra, decimation

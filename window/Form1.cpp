@@ -3,12 +3,15 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -33,6 +36,7 @@
 #include "chart/PlotSeries.h"
 #include "chart/TelemetryChartView.h"
 #include "index/FrameIndex.h"
+#include "listening/Listening.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
 
@@ -86,6 +90,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
     CreateMenus();
     SetTabOrder();
+    setAcceptDrops(true);
     // Fixed size: the client area below the menu bar is exactly 11640 x 7095 twips.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Text8->setFocus();
@@ -202,9 +207,12 @@ void Form1::CreateControls() {
 void Form1::CreateMenus() {
     MnuFile = Named(menuBar()->addMenu(QStringLiteral("File")), "MnuFile");
     MenuFileOpen = Named(MnuFile->addAction(QStringLiteral("Open")), "MenuFileOpen");
-    MenuFileOpen->setEnabled(false);
+    connect(MenuFileOpen, &QAction::triggered, this, &Form1::MenuFileOpen_Click);
     MenuFileExit = Named(MnuFile->addAction(QStringLiteral("Exit")), "MenuFileExit");
     connect(MenuFileExit, &QAction::triggered, this, &Form1::MenuFileExit_Click);
+    MnuListen = Named(menuBar()->addMenu(QStringLiteral("Listen")), "MnuListen");
+    // A child of the client area, made before the strip it puts there: it goes before the strip.
+    listening_ = new Listening(*Text8, *centralWidget(), *MnuListen, centralWidget());
     MnuInfo = Named(menuBar()->addAction(QStringLiteral("Info")), "MnuInfo");
     MnuInfo->setEnabled(false);
 }
@@ -232,9 +240,9 @@ void Form1::Text8_Change() {
     // The store as a full decode of the box's text gives it, from the blocks the change touched.
     const FrameIndex::Changes changes = index_->Decode();
     // A change that moved no frame, and no count the window shows, redraws nothing: the steps
-    // would show the same again. (They plot RSSI, so they run while another quantity is shown.)
+    // would show the same again. (They run while the chart shows another quantity than theirs.)
     const bool same = !changes.store && HScroll1->isEnabled() &&
-                      (Module1::RecordCount == 0 || MSChart1->Quantity() == Module1::QuantityRssi);
+                      (Module1::RecordCount == 0 || MSChart1->Quantity() == QuantityAfterDecode());
     if (!same) {
         RunAfterDecodeSteps();
         return;
@@ -245,6 +253,15 @@ void Form1::Text8_Change() {
         ShowFrameLine(HScroll1->value(), false);  // the highlight, where its line changed
 }
 
+std::int16_t Form1::QuantityAfterDecode() const {
+    // RSSI whichever button is selected; the selection stays as it is. While lines arrive from
+    // a recording or the receiver, the selected quantity: the operator's choice would otherwise
+    // be thrown away at every line.
+    const bool receiving = listening_ != nullptr && listening_->Active();
+    return receiving ? static_cast<std::int16_t>(OptionGroup->checkedId())
+                     : static_cast<std::int16_t>(Module1::QuantityRssi);
+}
+
 void Form1::RunAfterDecodeSteps() {
     // The record browser: the selector enabled and fitted to the frames found (quietly: its
     // position is shown below, once, whether or not the fit moved it).
@@ -253,8 +270,7 @@ void Form1::RunAfterDecodeSteps() {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
     }
-    // RSSI whichever button is selected; the selection stays as it is.
-    Module1::PlotSeries(ChartParts(), Module1::QuantityRssi);
+    Module1::PlotSeries(ChartParts(), QuantityAfterDecode());
     // A text without frames leaves the last plot, of an earlier text: it is drawn subdued.
     MSChart1->SetEarlierText(Module1::RecordCount == 0);
     copyActions_->AfterDecode();
@@ -313,6 +329,45 @@ void Form1::Command1_Click() {
 
 void Form1::MenuFileExit_Click() {
     QCoreApplication::exit(0);
+}
+
+void Form1::MenuFileOpen_Click() {
+    listening_->ChooseFile(*this);
+}
+
+void Form1::Open(const QString& path) {
+    listening_->Open(path);
+}
+
+namespace {
+
+// The local files of a drag, in its order; empty where it carries anything else.
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    for (const QString& file : files)
+        listening_->Open(file);
 }
 
 Module1::Readouts Form1::ReadoutBoxes() const {

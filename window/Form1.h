@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
 
 class CopyActions;
 class FrameIndex;
+class Listening;
 class PasteBox;
 class PasteBoxMarks;
 class QAction;
@@ -32,6 +34,9 @@ class Form1 : public QMainWindow {
     // caller.
     explicit Form1(QWidget* parent = nullptr);
 
+    // Opens a decoder's text log or a recording into the paste box, as File -> Open does.
+    void Open(const QString& path);
+
   private:
     // The controls, named as they are known throughout the program. These are also their object
     // names, by which tests and tools outside the window find them (findChild).
@@ -51,6 +56,7 @@ class Form1 : public QMainWindow {
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
     QAction* MenuFileExit = nullptr;
+    QMenu* MnuListen = nullptr;  // the audio inputs to listen to, Stop, Start a new pass
     QAction* MnuInfo = nullptr;
 
     void CreateControls();
@@ -62,8 +68,11 @@ class Form1 : public QMainWindow {
     void Text8_Change();
     // The steps that follow every decode of the paste box, in order.
     void RunAfterDecodeSteps();
+    // The quantity those steps plot.
+    std::int16_t QuantityAfterDecode() const;
     void Command1_Click();
     void MenuFileExit_Click();
+    void MenuFileOpen_Click();
     void Option_Click(int quantity);
     // A click on a point of the chart: the operator chooses that frame, as with the selector.
     void MSChart1_PointClicked(int row);
@@ -84,8 +93,12 @@ class Form1 : public QMainWindow {
 
     // Centres the window on its screen the first time it is shown.
     void showEvent(QShowEvent* event) override;
+    // Files dropped onto the window are opened; the paste box itself takes no drop.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool shown_ = false;
     CopyActions* copyActions_ = nullptr;  // the clipboard entries of the context menus
     PasteBoxMarks* marks_ = nullptr;      // the paste box's marks and frame line highlight
     FrameIndex* index_ = nullptr;         // the frames of the paste box, block by block
+    Listening* listening_ = nullptr;      // opened files and the live receiver
 };

@@ -35,6 +35,8 @@ class PasteBox : public QPlainTextEdit {
     // where there is nothing to insert. Characters that the box's document keeps for its own
     // use would become line breaks there; each stands as U+FFFD instead.
     static QString TextToInsert(const QMimeData* source);
+    // The same for text from elsewhere (a file): U+FDD0 and U+FDD1 each replaced by U+FFFD.
+    static void KeepReservedOut(QString& text);
 
   signals:
     // The context menu is about to open, holding the box's standard entries; each receiver may

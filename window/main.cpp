@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Starts the program: the main window, shown until File -> Exit or its close button.
+// Starts the program: the main window, shown until File -> Exit or its close button, with the
+// files named on the command line opened in it.
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
@@ -66,5 +67,10 @@ int main(int argc, char* argv[]) {
 
     Form1 window;
     window.show();
+    // Files named on the command line ("Open with" from a file manager) are opened as File ->
+    // Open opens them.
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        window.Open(arguments[i]);
     return application.exec();
 }

@@ -282,7 +282,7 @@ class Form1Test : public QObject {
             bool enabled;
         };
         const Entry entries[] = {{ui->MnuFile->menuAction(), "File", true},
-                                 {ui->MenuFileOpen, "Open", false},
+                                 {ui->MenuFileOpen, "Open", true},
                                  {ui->MenuFileExit, "Exit", true},
                                  {ui->MnuInfo, "Info", false}};
         for (const Entry& entry : entries) {
@@ -293,8 +293,10 @@ class Form1Test : public QObject {
         QCOMPARE(ui->MnuFile->objectName(), QStringLiteral("MnuFile"));
         QCOMPARE(ui->MenuFileExit->objectName(), QStringLiteral("MenuFileExit"));
         QVERIFY(!ui->MnuInfo->menu());
+        auto* listen = form->findChild<QMenu*>(QStringLiteral("MnuListen"));
+        QVERIFY(listen);
         QCOMPARE(form->menuBar()->actions(),
-                 QList<QAction*>({ui->MnuFile->menuAction(), ui->MnuInfo}));
+                 QList<QAction*>({ui->MnuFile->menuAction(), listen->menuAction(), ui->MnuInfo}));
     }
 
     void startState() {

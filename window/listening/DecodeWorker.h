@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The CW decoder's side of listening, run on a thread of its own so that the window stays
+// usable: audio in (a recording read block by block, or the live input's samples as they come),
+// decoded lines out, and for the listening strip the spectrum of the CW band and the level, one
+// column every tenth of a second of audio.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace cw {
+class Spectrum;
+class StreamDecoder;
+struct DecodedLine;
+}  // namespace cw
+
+class DecodeWorker : public QObject {
+    Q_OBJECT
+
+  public:
+    // The band the strip's waterfall shows.
+    static constexpr double LowestHz = 300.0;
+    static constexpr double HighestHz = 1500.0;
+    static constexpr double ColumnSeconds = 0.1;
+
+    DecodeWorker();
+    ~DecodeWorker() override;
+
+    // From any thread: ends a recording's decode at its next block. Rearm before the next one.
+    void Cancel() { cancelled_ = true; }
+    void Rearm() { cancelled_ = false; }
+
+    // On the worker's thread:
+    // A live stream at this rate; Feed its samples, EndStream at its end.
+    void StartStream(int sampleRate);
+    void Feed(const QList<float>& samples);
+    void EndStream();
+    // Reads and decodes a whole recording, reporting its progress; Finished at its end.
+    void DecodeRecording(const QString& path);
+
+  signals:
+    // Lines completed, oldest first, with the speed and tone of the last of them.
+    void Lines(const QStringList& lines, int frames, double wordsPerMinute, double toneHz);
+    // The band's power in dB, lowest frequency first, and the level in dBFS, for `seconds` of
+    // audio from the start.
+    void Column(const QList<float>& decibels, float levelDb, double seconds);
+    // A recording's share decoded, 0..1000.
+    void Progress(int permille);
+    // The stream or recording ended: `problem` empty when it was decoded to its end (or
+    // cancelled), else what went wrong, for the operator.
+    void Finished(const QString& problem, bool cancelled, int lines, int frames);
+
+  private:
+    void Start(int sampleRate);
+    void Samples(const float* samples, std::size_t count);
+    void Deliver();
+    void Reset();
+
+    std::unique_ptr<cw::StreamDecoder> decoder_;
+    std::unique_ptr<cw::Spectrum> spectrum_;
+    std::atomic<bool> cancelled_{false};
+    int sampleRate_ = 0;
+    std::size_t firstBin_ = 0;
+    std::size_t lastBin_ = 0;
+    std::size_t rowsPerColumn_ = 1;
+    std::size_t rows_ = 0;
+    std::vector<double> power_;
+    double squares_ = 0.0;
+    std::size_t samplesInColumn_ = 0;
+    std::size_t samplesFed_ = 0;
+    int lines_ = 0;
+    int frames_ = 0;
+};

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PasteBoxAppender.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+void PasteBoxAppender::Append(const QString& text) {
+    if (text.isEmpty())
+        return;
+    QScrollBar* const bar = box_.verticalScrollBar();
+    const int scrolled = bar->value();
+    const bool followEnd = scrolled >= bar->maximum();
+    const QTextCursor operatorCursor = box_.textCursor();
+    const int anchor = operatorCursor.anchor();
+    const int position = operatorCursor.position();
+
+    QTextDocument& document = *box_.document();
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    // A line of its own: after the last line's break, or with one where the text ends inside a
+    // line.
+    const bool onNewLine = end.block().length() <= 1;
+    // An edit block of its own: an undo step of its own, never merged with the operator's
+    // typing nor with the text appended before.
+    end.beginEditBlock();
+    end.insertText(onNewLine ? text : QLatin1Char('\n') + text);
+    end.endEditBlock();
+
+    if (followEnd) {
+        bar->setValue(bar->maximum());
+        return;
+    }
+    // A cursor at the end moved along with the insertion: it goes back where the operator left it.
+    const QTextCursor now = box_.textCursor();
+    if (now.anchor() != anchor || now.position() != position) {
+        QTextCursor kept(&document);
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        box_.setTextCursor(kept);
+    }
+    bar->setValue(scrolled);
+}
+
+void PasteBoxAppender::Clear() {
+    QTextCursor all(box_.document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Text that arrives from elsewhere (an opened log, decoded lines of a recording or of the live
+// receiver) goes to the end of the paste box, on a line of its own, as one ordinary edit of the
+// box: one change notification, one undo step. The operator's cursor, selection and scroll
+// position stay where they were, unless the box showed its end: then it follows the new text, as
+// a terminal does.
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+class PasteBoxAppender {
+  public:
+    explicit PasteBoxAppender(QPlainTextEdit& box) : box_(box) {}
+
+    void Append(const QString& text);
+
+    // Empties the box as one edit, undone by Ctrl+Z; an empty box stays as it is.
+    void Clear();
+
+  private:
+    QPlainTextEdit& box_;
+};
