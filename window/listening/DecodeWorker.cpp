@@ -44,8 +44,7 @@ void DecodeWorker::Start(int sampleRate) {
     rowsPerColumn_ = std::max<std::size_t>(1, std::lround(ColumnSeconds / spectrum_->HopSeconds()));
     rows_ = 0;
     power_.assign(lastBin_ + 1 - firstBin_, 0.0);
-    squares_ = 0.0;
-    samplesInColumn_ = 0;
+    level_ = -120.0F;
     samplesFed_ = 0;
     lines_ = 0;
     frames_ = 0;
@@ -86,11 +85,14 @@ void DecodeWorker::EndStream() {
 void DecodeWorker::Samples(const float* samples, std::size_t count) {
     const std::span<const float> block(samples, count);
     decoder_->Feed(block);
+    // The level of this block stands for the columns it completes.
+    double squares = 0.0;
     for (const float sample : block) {
         if (std::isfinite(sample))
-            squares_ += static_cast<double>(sample) * sample;
+            squares += static_cast<double>(sample) * sample;
     }
-    samplesInColumn_ += count;
+    if (count > 0)
+        level_ = Decibels(squares / static_cast<double>(count));
     samplesFed_ += count;
     spectrum_->Feed(block, [this](std::span<const float> power) {
         for (std::size_t i = 0; i < power_.size(); ++i)
@@ -100,13 +102,9 @@ void DecodeWorker::Samples(const float* samples, std::size_t count) {
         QList<float> column(static_cast<qsizetype>(power_.size()));
         for (std::size_t i = 0; i < power_.size(); ++i)
             column[static_cast<qsizetype>(i)] = Decibels(power_[i] / static_cast<double>(rows_));
-        const float level =
-            Decibels(squares_ / static_cast<double>(std::max<std::size_t>(1, samplesInColumn_)));
-        emit Column(column, level, static_cast<double>(samplesFed_) / sampleRate_);
+        emit Column(column, level_, static_cast<double>(samplesFed_) / sampleRate_);
         std::fill(power_.begin(), power_.end(), 0.0);
         rows_ = 0;
-        squares_ = 0.0;
-        samplesInColumn_ = 0;
     });
 }
 

@@ -71,8 +71,7 @@ class DecodeWorker : public QObject {
     std::size_t rowsPerColumn_ = 1;
     std::size_t rows_ = 0;
     std::vector<double> power_;
-    double squares_ = 0.0;
-    std::size_t samplesInColumn_ = 0;
+    float level_ = -120.0F;  // dBFS of the latest block
     std::size_t samplesFed_ = 0;
     int lines_ = 0;
     int frames_ = 0;
