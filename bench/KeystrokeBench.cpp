@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The whole keystroke path of the window beside the toolkit's floor, offscreen. "Window" is
-// Form1: a typed character decodes the whole paste box, refreshes the record browser and plots
-// the chart. "Bare" is a plain QPlainTextEdit of the paste box's size and font whose change
-// handler only reads the raw text. Both hold the same beacon text; each keystroke is typed at
-// the end of it, alternately a letter and a backspace, and includes the event loop's turn (the
-// chart's and the box's repaints). Paste: one paste of the whole text into a fresh window or
-// box. Hostile: a keystroke at the end of texts that are not beacon text at all.
+// Form1: a typed character brings the store up to date, refreshes the record browser and the
+// chart where anything changed, and marks the lines in view. "Bare" is a plain QPlainTextEdit of
+// the paste box's size and font that does nothing on a change: the toolkit's own cost of the same
+// keystroke. Both hold the same beacon text; each keystroke is typed at the end of it (or on the
+// first line, or in the middle), alternately a letter and a backspace, and includes the event
+// loop's turn (the chart's and the box's repaints). Paste: one paste of the whole text into a
+// fresh window or box. After a paste: the first tooltip and the context menu's opening. The
+// repair "Put each frame on its own line" and its undo, beside one replace and its undo. Hostile:
+// a keystroke at the end of texts that are not beacon text at all.
 //
 //   keystroke_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //
@@ -15,11 +18,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QToolTip>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -27,6 +33,9 @@
 #include "BeaconTexts.h"
 #include "Form1.h"
 #include "PasteBox.h"
+#include "actions/RepairActions.h"
+#include "marks/FrameToolTip.h"
+#include "marks/PasteBoxMarks.h"
 
 namespace {
 
@@ -107,10 +116,6 @@ Subject MakeBare() {
     courier.setPointSizeF(9);
     bare->setFont(courier);
     QPlainTextEdit* box = bare.get();
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
-        const QString raw = box->document()->toRawText();
-        benchmark::DoNotOptimize(raw.constData());
-    });
     bare->show();
     return {std::move(bare), box};
 }
@@ -127,9 +132,9 @@ void Paste(QPlainTextEdit& box) {
     QCoreApplication::processEvents();
 }
 
-// Each keystroke is also timed on its own: the counter "median_ms" is their median.
-void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
-    box.moveCursor(QTextCursor::End);
+// Types at the text cursor, alternately a letter and a backspace. Each keystroke is also timed
+// on its own: the counter "median_ms" is their median.
+void Type(benchmark::State& state, QPlainTextEdit& box) {
     bool typed = false;
     std::vector<double> times;
     QElapsedTimer clock;
@@ -142,6 +147,11 @@ void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+}
+
+void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
+    box.moveCursor(QTextCursor::End);
+    Type(state, box);
 }
 
 // args: window (1) or bare (0), text size in characters
@@ -158,6 +168,124 @@ BENCHMARK(Keystroke)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(40);
+
+// Keystrokes at the start of the text (its first line) and in the middle of a 10 MB text, in
+// a frame line each: every frame after it moves one slot (start) or none does (middle, past the
+// store's last slot).
+// args: window (1) or bare (0), where (0 the first line, 1 the middle)
+void KeystrokeInside(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    QApplication::clipboard()->setText(Beacon(10'000'000));
+    Subject subject = Make(window);
+    Paste(*subject.box);
+    QTextDocument& document = *subject.box->document();
+    QTextBlock block = state.range(1) == 0 ? document.firstBlock()
+                                           : document.findBlockByNumber(document.blockCount() / 2);
+    while (block.isValid() && PasteBoxMarks::MarksOf(block.text().toStdU16String()).count == 0)
+        block = block.next();
+    QTextCursor at(block);
+    at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3);
+    subject.box->setTextCursor(at);
+    Type(state, *subject.box);
+    state.SetLabel(std::string(window ? "window, " : "bare, ") +
+                   (state.range(1) == 0 ? "first line" : "middle"));
+}
+BENCHMARK(KeystrokeInside)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(40);
+
+// The first tooltip right after a 10 MB paste, on its last frame line, and the context menu's
+// opening there: the window's (the frame's slot and values; the repairs' and copy entries) beside
+// the bare box's (a Qt tooltip of the same length; the standard menu).
+// args: window (1) or bare (0), what (0 tooltip, 1 context menu)
+void AfterPaste(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    const bool menu = state.range(1) != 0;
+    QApplication::clipboard()->setText(Beacon(10'000'000));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Subject subject = Make(window);
+        Paste(*subject.box);
+        QTextBlock frame = subject.box->document()->lastBlock();
+        while (PasteBoxMarks::MarksOf(frame.text().toStdU16String()).count == 0)
+            frame = frame.previous();
+        QTextCursor at(frame);
+        subject.box->setTextCursor(at);
+        state.ResumeTiming();
+        if (menu) {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    subject.box->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(subject.box, &event);
+        } else {
+            const QString tip = window
+                                    ? FrameToolTip::TextAt(*subject.box->document(), at.position())
+                                    : QStringLiteral("#100: RSSI 138, -39.22 mA, 14.12 V");
+            QToolTip::showText(QPoint(10, 10), tip, subject.box);
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QToolTip::hideText();
+        QCoreApplication::processEvents();
+        subject.top.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(window ? "window, " : "bare, ") + (menu ? "menu" : "tooltip"));
+}
+BENCHMARK(AfterPaste)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// "Put each frame on its own line" on 5 MB of beacon text as one run-on line, then its undo: the
+// window's repair beside one replace of the whole text by the same text with its breaks in the
+// bare box, and that replace's undo.
+// args: window (1) or bare (0), what (0 the repair, 1 its undo)
+void PutFramesOnLines(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    const bool undo = state.range(1) != 0;
+    const QString lines = Beacon(5'000'000);
+    QString runOn = lines;
+    runOn.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Subject subject = Make(window);
+        QApplication::clipboard()->setText(runOn);
+        Paste(*subject.box);
+        const auto repair = [&] {
+            if (window) {
+                RepairActions::PutFramesOnLines(*subject.box);
+            } else {
+                QTextCursor all(subject.box->document());
+                all.select(QTextCursor::Document);
+                all.insertText(lines);
+            }
+            QCoreApplication::processEvents();
+        };
+        if (undo)
+            repair();
+        state.ResumeTiming();
+        if (undo) {
+            subject.box->undo();
+            QCoreApplication::processEvents();
+        } else {
+            repair();
+        }
+        state.PauseTiming();
+        subject.top.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(window ? "window, " : "bare, ") + (undo ? "undo" : "repair"));
+}
+BENCHMARK(PutFramesOnLines)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Times pastes of the clipboard's text into a fresh window or bare box, one per iteration;
 // making and closing the subject are not timed.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Start-up time and peak memory of the window, each beside a bare Qt baseline measured in the
-// same run. Every measurement is a fresh process (this program started again with a role):
+// Start-up time, peak memory and idle CPU of the window, each beside a bare Qt baseline measured in
+// the same run. Every measurement is a fresh process (this program started again with a role):
 //
 //   start:  from launch until the window is exposed; Form1 against a bare QWidget.
+//   idle:   CPU time over 3 s after pasting 2 MB of beacon text as one line, the box focused
+//           and its cursor blinking; Form1 against the bare box.
 //   paste:  peak resident size after pasting a 10 MB beacon text and the event loop's turn;
-//           Form1 against a bare QPlainTextEdit that only reads its raw text on a change, and
+//           Form1 against a bare QPlainTextEdit that does nothing on a change, and
 //           that box with the paste box's marks, to show their share.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Prints medians and ratios:
@@ -32,13 +34,21 @@
 namespace {
 
 constexpr std::size_t PasteSize = 10'000'000;
-
-volatile qsizetype RawLength = 0;  // what the bare box's change handler read
+constexpr std::size_t OneLineSize = 2'000'000;  // the idle check's paste, without a line break
+constexpr int IdleMs = 3000;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// CPU time of this process so far, user and system, in milliseconds.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 long PeakKiB() {
@@ -55,11 +65,9 @@ std::unique_ptr<QWidget> MakeSubject(Subject kind) {
         return std::make_unique<Form1>();
     auto box = std::make_unique<QPlainTextEdit>();
     box->resize(761, 121);  // the paste box's size
-    QPlainTextEdit* raw = box.get();
-    QObject::connect(raw, &QPlainTextEdit::textChanged, raw,
-                     [raw] { RawLength = raw->document()->toRawText().size(); });
+    // The bare box does nothing on a change: the toolkit's own footprint.
     if (kind == Subject::Marks)
-        new PasteBoxMarks(raw);
+        new PasteBoxMarks(box.get());
     return box;
 }
 
@@ -77,8 +85,12 @@ int Child(const QString& role, Subject kind, int argc, char** argv) {
         std::fflush(stdout);
         return 0;
     }
-    QApplication::clipboard()->setText(
-        QString::fromStdU16String(BeaconTexts::Make(BeaconTexts::Kind::Beacon, PasteSize)));
+    const bool idle = role == QLatin1String("idle");
+    QString text = QString::fromStdU16String(
+        BeaconTexts::Make(BeaconTexts::Kind::Beacon, idle ? OneLineSize : PasteSize));
+    if (idle)
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    QApplication::clipboard()->setText(text);
     const auto subject = MakeSubject(kind);
     subject->show();
     QCoreApplication::processEvents();
@@ -86,6 +98,17 @@ int Child(const QString& role, Subject kind, int argc, char** argv) {
                                  : static_cast<QPlainTextEdit*>(subject.get());
     box->paste();
     QCoreApplication::processEvents();
+    if (idle) {
+        // The box has the focus and its cursor blinks; nothing else happens.
+        subject->activateWindow();
+        box->setFocus();
+        QTest::qWait(500);
+        const double before = CpuMs();
+        QTest::qWait(IdleMs);
+        std::printf("%.2f\n", 100.0 * (CpuMs() - before) / IdleMs);
+        std::fflush(stdout);
+        return 0;
+    }
     std::printf("%ld\n", PeakKiB());
     std::fflush(stdout);
     return 0;
@@ -149,6 +172,15 @@ int main(int argc, char** argv) {
         peakMarks.push_back(peakMiB(Subject::Marks));
     }
 
+    std::vector<double> idleWindow, idleBare;
+    const auto idlePercent = [&self](Subject kind) {
+        return Run(self, QStringLiteral("idle"), kind).second.toDouble();
+    };
+    for (int i = 0; i < pastes; ++i) {
+        idleBare.push_back(idlePercent(Subject::Bare));
+        idleWindow.push_back(idlePercent(Subject::Window));
+    }
+
     const double bareStart = Median(startBare), windowStart = Median(startWindow);
     const double barePeak = Median(peakBare), windowPeak = Median(peakWindow);
     std::printf("start-up, launch to window exposed, median of %d:\n", starts);
@@ -159,5 +191,11 @@ int main(int argc, char** argv) {
                 barePeak, windowPeak, windowPeak - barePeak);
     std::printf("  of which the paste box marks alone: bare box with marks %.1f MiB, %+.1f MiB\n",
                 Median(peakMarks), Median(peakMarks) - barePeak);
+    std::printf("idle CPU after a %zu MB one-line paste, %d s, median of %d:\n",
+                OneLineSize / 1'000'000, IdleMs / 1000, pastes);
+    std::printf(
+        "  bare box     %8.2f %% of a core\n  Form1        %8.2f %% of a core   "
+        "difference %+.2f\n",
+        Median(idleBare), Median(idleWindow), Median(idleWindow) - Median(idleBare));
     return 0;
 }

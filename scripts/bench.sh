@@ -64,8 +64,13 @@ ratios() {
             for (i = 1; i <= n; ++i) {
                 name = order[i]; base = ""
                 if (floor == "/0") {
-                    if (name ~ /\/0(\/|$)/) continue
-                    if (name ~ /\/1(\/|$)/) { base = name; sub(/\/1(\/|$)/, "/0/", base); sub(/\/$/, "", base) }
+                    # The subject is the first argument: NAME/0/... the floor, NAME/1/... ours.
+                    k = split(name, part, "/")
+                    if (part[2] == "0") continue
+                    if (part[2] == "1") {
+                        base = part[1] "/0"
+                        for (j = 3; j <= k; ++j) base = base "/" part[j]
+                    }
                 } else if (name != floor) base = floor
                 if (base != "" && (base in time))
                     printf "%-40s %11.3f %s %11.3f %s %8.2f\n", name, time[base], unit, time[name], unit, time[name] / time[base]

@@ -16,7 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-for target in HexToIntFuzz DecodeFuzz CwStreamFuzz CwFileFuzz; do
+for target in HexToIntFuzz DecodeFuzz FrameIndexFuzz CwStreamFuzz CwFileFuzz; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
     cp fuzz/corpus/"$target"/* "$work/$target/corpus/"
     echo "== $target, $seconds s"

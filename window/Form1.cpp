@@ -35,6 +35,7 @@
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
 #include "chart/TelemetryChartView.h"
+#include "index/FrameIndex.h"
 #include "listening/Listening.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
@@ -115,6 +116,7 @@ void Form1::CreateControls() {
     Text8->setAccessibleName(QStringLiteral("Beacon text"));
     // Marks what the decoder makes of each line, and names a frame line's slot and values.
     marks_ = new PasteBoxMarks(Text8);
+    index_ = &FrameIndex::Of(*Text8->document());
     FrameToolTip::Install(Text8);
 
     // Drawn over the paste box's lower right corner, in front of it.
@@ -235,11 +237,29 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 void Form1::Text8_Change() {
-    // The document's own text, its paragraph and line separators read as the CR LF breaks
-    // they stand for: no CR LF copy of a text that may be many megabytes long.
-    const QString text = Text8->document()->toRawText();
-    Module1::DecodeDisplayedText(Utf16View(text));
-    RunAfterDecodeSteps();
+    // The store as a full decode of the box's text gives it, from the blocks the change touched.
+    const FrameIndex::Changes changes = index_->Decode();
+    // A change that moved no frame, and no count the window shows, redraws nothing: the steps
+    // would show the same again. (They run while the chart shows another quantity than theirs.)
+    const bool same = !changes.store && HScroll1->isEnabled() &&
+                      (Module1::RecordCount == 0 || MSChart1->Quantity() == QuantityAfterDecode());
+    if (!same) {
+        RunAfterDecodeSteps();
+        return;
+    }
+    if (changes.framesFound && Module1::RecordCount > 0)
+        MSChart1->SetFramesFound(Module1::FramesFound);  // what the plot would have changed
+    if (changes.lines)
+        ShowFrameLine(HScroll1->value(), false);  // the highlight, where its line changed
+}
+
+std::int16_t Form1::QuantityAfterDecode() const {
+    // RSSI whichever button is selected; the selection stays as it is. While lines arrive from
+    // a recording or the receiver, the selected quantity: the operator's choice would otherwise
+    // be thrown away at every line.
+    const bool receiving = listening_ != nullptr && listening_->Active();
+    return receiving ? static_cast<std::int16_t>(OptionGroup->checkedId())
+                     : static_cast<std::int16_t>(Module1::QuantityRssi);
 }
 
 void Form1::RunAfterDecodeSteps() {
@@ -250,13 +270,7 @@ void Form1::RunAfterDecodeSteps() {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
     }
-    // RSSI whichever button is selected; the selection stays as it is. While lines arrive from
-    // a recording or the receiver, the selected quantity: the operator's choice would otherwise
-    // be thrown away at every line.
-    const bool receiving = listening_ != nullptr && listening_->Active();
-    Module1::PlotSeries(ChartParts(), receiving
-                                          ? static_cast<std::int16_t>(OptionGroup->checkedId())
-                                          : Module1::QuantityRssi);
+    Module1::PlotSeries(ChartParts(), QuantityAfterDecode());
     // A text without frames leaves the last plot, of an earlier text: it is drawn subdued.
     MSChart1->SetEarlierText(Module1::RecordCount == 0);
     copyActions_->AfterDecode();

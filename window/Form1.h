@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 
 #include "browser/ShowRecord.h"
 #include "chart/PlotSeries.h"
 
 class CopyActions;
+class FrameIndex;
 class Listening;
 class PasteBox;
 class PasteBoxMarks;
@@ -61,10 +63,13 @@ class Form1 : public QMainWindow {
     void CreateMenus();
     void SetTabOrder();
 
-    // Every change of the paste box's text: decode it whole, then the after-decode steps.
+    // Every change of the paste box's text: the store brought to a decode of the whole text,
+    // then the after-decode steps where they would show anything new.
     void Text8_Change();
     // The steps that follow every decode of the paste box, in order.
     void RunAfterDecodeSteps();
+    // The quantity those steps plot.
+    std::int16_t QuantityAfterDecode() const;
     void Command1_Click();
     void MenuFileExit_Click();
     void MenuFileOpen_Click();
@@ -94,5 +99,6 @@ class Form1 : public QMainWindow {
     bool shown_ = false;
     CopyActions* copyActions_ = nullptr;  // the clipboard entries of the context menus
     PasteBoxMarks* marks_ = nullptr;      // the paste box's marks and frame line highlight
+    FrameIndex* index_ = nullptr;         // the frames of the paste box, block by block
     Listening* listening_ = nullptr;      // opened files and the live receiver
 };

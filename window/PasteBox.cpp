@@ -73,10 +73,10 @@ QString PasteBox::TextToInsert(const QMimeData* source) {
 void PasteBox::KeepReservedOut(QString& text) {
     // U+FDD0 and U+FDD1 mark the start and end of a frame inside a text document; inserted as
     // text they would turn into line breaks and the operator's characters would be lost.
-    for (QChar& c : text) {
-        if (c == QChar(0xFDD0) || c == QChar(0xFDD1))
-            c = QChar::ReplacementCharacter;
-    }
+    // Looked for first: writing to the text would copy it, megabytes for nothing.
+    const auto reserved = [](QChar c) { return c == QChar(0xFDD0) || c == QChar(0xFDD1); };
+    if (std::any_of(text.cbegin(), text.cend(), reserved))
+        std::replace_if(text.begin(), text.end(), reserved, QChar::ReplacementCharacter);
 }
 
 bool PasteBox::canInsertFromMimeData(const QMimeData* source) const {

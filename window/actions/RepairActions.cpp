@@ -13,6 +13,7 @@
 #include "PasteBox.h"
 #include "Utf16View.h"
 #include "actions/MenuAction.h"
+#include "index/FrameIndex.h"
 
 RepairActions::RepairActions(PasteBox* pasteBox, QObject* parent)
     : QObject(parent),
@@ -43,8 +44,11 @@ void RepairActions::MenuOpening(QMenu* menu, int position) {
 std::vector<int> RepairActions::FrameBreaks(const QTextDocument& document, int from, int to,
                                             bool first) {
     std::vector<int> breaks;
+    FrameIndex& index = FrameIndex::Of(document);
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {
+        if (!index.HasNearMiss(block))
+            continue;  // known from the last look at it
         const QString text = block.text();
         const int blockStart = block.position();
         Module1::ForEachDisplayedLine(
@@ -107,15 +111,23 @@ void RepairActions::PutFramesOnLines(QPlainTextEdit& box) {
     const std::vector<int> breaks = FrameBreaks(document, from, to);
     if (breaks.empty())
         return;
-    // One edit block: one undo step and one change notification. From the last break back, so
-    // that the earlier positions stay where they are.
+    // The text from the first break to the last, with its breaks, goes in as one replace: one
+    // undo step and one change notification, and Qt lays the lines out once.
     QTextCursor edit(&document);
-    edit.beginEditBlock();
-    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
-        edit.setPosition(*at);
-        edit.insertText(QStringLiteral("\n"));  // a new block: a paragraph break
+    edit.setPosition(breaks.front());
+    edit.setPosition(breaks.back(), QTextCursor::KeepAnchor);
+    const QString old = edit.selectedText();  // the box's own characters, separators as they are
+    QString split;
+    split.reserve(old.size() + static_cast<qsizetype>(breaks.size()));
+    qsizetype taken = 0;
+    for (const int at : breaks) {
+        const qsizetype upTo = at - breaks.front();
+        split.append(QStringView(old).mid(taken, upTo - taken));
+        split.append(u'\n');  // a new block: a paragraph break
+        taken = upTo;
     }
-    edit.endEditBlock();
+    split.append(QStringView(old).mid(taken));
+    edit.insertText(split);
 }
 
 void RepairActions::RemoveGarbledStart(QTextCursor garbledStart) {

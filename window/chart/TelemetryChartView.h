@@ -64,6 +64,7 @@ class TelemetryChartView : public QChartView {
     // The quantity index of the record store (1 RSSI, 2 battery current, 3 battery voltage)
     // whose values the next rows hold: sets the y axis title and the tooltip's value style.
     void SetQuantity(int quantity);
+    int Quantity() const { return quantity_; }
 
     // Marks the row at this position (1 .. row count); any other value shows no mark.
     void SetMarkedRow(int row);

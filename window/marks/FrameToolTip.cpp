@@ -16,7 +16,7 @@
 #include "QuantityDescriptor.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
-#include "marks/FrameCounts.h"
+#include "index/FrameIndex.h"
 
 QString FrameToolTip::NearMissText(std::u16string_view line, std::size_t at, bool lineIsFrame) {
     // The group under the position; on a line that is no frame, anywhere off a group, its
@@ -97,7 +97,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     if (!isFrame)
         return {};
 
-    framesBefore += FrameCounts::Of(document).FramesBefore(block);
+    framesBefore += FrameIndex::Of(document).FramesBefore(block);
     const std::int64_t frame = framesBefore + 1;
     if (frame > Module1::RecordSlots) {
         return QStringLiteral("frame %1, not stored (store holds %2)")

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "BeaconLine.h"
 #include "FieldReadings.h"
@@ -80,14 +81,18 @@ PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     pending_.setInterval(0);
     connect(&pending_, &QTimer::timeout, this, &PasteBoxMarks::Refresh);
     connect(box->document(), &QTextDocument::contentsChange, this, [this] { ++changes_; });
-    // Every edit, scroll and resize repaints the box; a repaint with nothing new costs two
-    // position look-ups.
+    // Every edit, scroll, resize and new layout repaints the box; a repaint with nothing new
+    // costs two position look-ups. The text cursor's blink repaints only the cursor's own
+    // rectangle, which moves no line: on a line of megabytes a look-up there would lay it out.
     const auto schedule = [this] {
         if (!pending_.isActive())
             pending_.start();
     };
     connect(box, &QPlainTextEdit::textChanged, this, schedule);
-    connect(box, &QPlainTextEdit::updateRequest, this, schedule);
+    connect(box, &QPlainTextEdit::updateRequest, this, [this, schedule](const QRect& rect, int dy) {
+        if (dy != 0 || rect.contains(box_->viewport()->rect()))
+            schedule();
+    });
 }
 
 void PasteBoxMarks::SetHighlightedLine(int start, int length) {
@@ -199,5 +204,13 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, i
         if (block == last)
             break;
     }
-    box_->setExtraSelections(selections);
+    // The selections move with the text: an edit that changes no mark in view (most keystrokes)
+    // leaves them as they are, and the box repaints only what the edit changed.
+    const QList<QTextEdit::ExtraSelection> shown = box_->extraSelections();
+    const auto same = [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
+        return a.cursor.anchor() == b.cursor.anchor() &&
+               a.cursor.position() == b.cursor.position() && a.format == b.format;
+    };
+    if (!std::equal(selections.begin(), selections.end(), shown.begin(), shown.end(), same))
+        box_->setExtraSelections(selections);
 }
