@@ -55,6 +55,8 @@ constexpr std::array<double, 2> WordGap{5.0, 9.5};
 constexpr double LongestFrame = 250.0;
 // The most dots a frame's characters and gaps take.
 constexpr double MostFrame = 260.0;
+// How many dots of characters read from the noise a frame's line may carry.
+constexpr double NoiseAround = 60.0;
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -773,9 +775,10 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
 
 bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                          DecodedLine& out) const {
-    // Too short or too long a line to be a frame: no need to try.
+    // Too short or too long a line to be a frame: no need to try. (A frame's line may carry a
+    // few characters read from the noise before or after it.)
     const double units = (line.back().end - line.front().start) / unit;
-    if (units < 60.0 || units > MostFrame)
+    if (units < 60.0 || units > MostFrame + NoiseAround)
         return false;
     const int reach = static_cast<int>(std::lround(12.0 * unit));
     const int from = std::max(0, line.front().start - reach);
@@ -799,8 +802,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     std::string all;
     for (const MorseSymbol& symbol : MorseAlphabet())
         all += symbol.character;
-    // (Every character, unstretched: a fair contest for the tag, and a quarter of the work.)
-    slots.push_back({Templates(Symbols(all), unit), gap(WordGap[0]), gap(WordGap[1])});
+    // (Every character, stretched as the digits are: a fair contest for the tag, which keying
+    // jitter would otherwise split into shorter characters.)
+    slots.push_back({Stretched(all, unit), gap(WordGap[0]), gap(WordGap[1])});
     const std::string_view hex = "0123456789ABCDEF";
     for (int byte = 0; byte < 3; ++byte) {
         add(hex, CharacterGap[0], CharacterGap[1]);
