@@ -442,6 +442,9 @@ class ChunkWork {
                     std::vector<ChunkLine>& out) const;
     bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                   DecodedLine& out) const;
+    std::vector<std::span<const Placed>> SplitForFrames(const Evidence& evidence,
+                                                        std::span<const Placed> line,
+                                                        double unit) const;
 
     const ChunkRows& chunk_;
     const DecoderOptions& options_;
@@ -730,7 +733,11 @@ std::vector<std::span<const Placed>> ChunkWork::Lines(const FreeDecode& decode, 
 
 void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
                            std::vector<ChunkLine>& out) const {
-    const std::vector<std::span<const Placed>> lines = Lines(decode, unit);
+    std::vector<std::span<const Placed>> lines;
+    for (const std::span<const Placed> line : Lines(decode, unit)) {
+        const std::vector<std::span<const Placed>> parts = SplitForFrames(evidence, line, unit);
+        lines.insert(lines.end(), parts.begin(), parts.end());
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         DecodedLine decoded;
         decoded.toneHz = Hz(tone_);
@@ -771,6 +778,29 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
         const auto [firstRow, lastRow] = rowsOf(line);
         out.push_back({std::move(decoded), firstRow, lastRow});
     }
+}
+
+std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& evidence,
+                                                               std::span<const Placed> line,
+                                                               double unit) const {
+    // Characters read from the noise between two frames (or a frame and chatter) can run them
+    // into one line too long to be a frame: such a line is cut at its longest gap, and the
+    // parts kept where one of them is a frame.
+    if (line.size() < 2 || line.back().end - line.front().start <= (MostFrame + NoiseAround) * unit)
+        return {line};
+    std::size_t cut = 1;
+    for (std::size_t k = 1; k < line.size(); ++k)
+        if (line[k].start - line[k - 1].end > line[cut].start - line[cut - 1].end)
+            cut = k;
+    std::vector<std::span<const Placed>> parts = SplitForFrames(evidence, line.first(cut), unit);
+    const std::vector<std::span<const Placed>> rest =
+        SplitForFrames(evidence, line.subspan(cut), unit);
+    parts.insert(parts.end(), rest.begin(), rest.end());
+    DecodedLine probe;
+    for (const std::span<const Placed> part : parts)
+        if (TryFrame(evidence, part, unit, probe))
+            return parts;
+    return {line};
 }
 
 bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
