@@ -39,16 +39,24 @@ constexpr double NoScore = -1e300;
 constexpr double CharacterPenalty = 1.5;
 // A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
 constexpr double RowLimit = 1.5;
+// A frame digit's posterior comes from its max-marginal log-likelihoods scaled by this: the
+// rows' evidence is counted conservatively (overlapping rows as a fraction of a sample, each
+// row bounded), and this scale brings the posterior back to the share of digits read right
+// (measured on keyed recordings at and below the SNRs where frames start to come out).
+constexpr double DigitSharpness = 1.2;
 
 // The gaps a frame's characters may leave between them, in dots: between the characters of a
 // word (nominally 3) and between words (nominally 7). Tight enough that a digit lost in a fade
-// cannot be skipped by stretching the gaps around it.
-constexpr std::array<double, 2> CharacterGap{1.8, 5.0};
-constexpr std::array<double, 2> WordGap{4.5, 11.0};
+// cannot be skipped by stretching the gaps around it, nor a dash lost in a fade turn a digit
+// into a shorter one (D into E) with the gaps around it taking up the difference.
+constexpr std::array<double, 2> CharacterGap{2.0, 4.5};
+constexpr std::array<double, 2> WordGap{5.0, 9.5};
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
 // The most dots a frame's characters and gaps take.
 constexpr double MostFrame = 260.0;
+// How many dots of characters read from the noise a frame's line may carry.
+constexpr double NoiseAround = 60.0;
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -383,6 +391,23 @@ void KeepFromFrames(DecodedLine& line) {
     }
 }
 
+// log I0(z) for z >= 0 (the modified Bessel function of order zero): a series below 15, the
+// asymptotic expansion above.
+double LogBesselI0(double z) {
+    if (z < 15.0) {
+        const double q = 0.25 * z * z;
+        double term = 1.0, sum = 1.0;
+        for (int k = 1; k < 60 && term > 1e-17 * sum; ++k) {
+            term *= q / (static_cast<double>(k) * static_cast<double>(k));
+            sum += term;
+        }
+        return std::log(sum);
+    }
+    const double inverse = 1.0 / (8.0 * z);
+    return z - 0.5 * std::log(2.0 * std::numbers::pi * z) +
+           std::log1p(inverse * (1.0 + 4.5 * inverse * (1.0 + 25.0 / 3.0 * inverse)));
+}
+
 class ChunkWork {
   public:
     ChunkWork(const ChunkRows& chunk, const DecoderOptions& options)
@@ -417,6 +442,9 @@ class ChunkWork {
                     std::vector<ChunkLine>& out) const;
     bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                   DecodedLine& out) const;
+    std::vector<std::span<const Placed>> SplitForFrames(const Evidence& evidence,
+                                                        std::span<const Placed> line,
+                                                        double unit) const;
 
     const ChunkRows& chunk_;
     const DecoderOptions& options_;
@@ -526,8 +554,9 @@ void ChunkWork::FirstLevels() {
 
 void ChunkWork::LevelsFromMarks(const std::vector<Placed>& characters,
                                 const std::vector<Template>& templates) {
-    // The mean amplitude of the rows decoded as key down, well inside their marks, weighted
-    // within about half a second; where few marks are near, the first estimate stays.
+    // The tone's amplitude from the mean power of the rows decoded as key down, well inside their
+    // marks, less the noise's, within about half a second; where few marks are near, the first
+    // estimate stays.
     std::vector<double> sum(rows_, 0.0), count(rows_, 0.0);
     for (const Placed& p : characters) {
         const auto t = std::find_if(templates.begin(), templates.end(),
@@ -537,7 +566,8 @@ void ChunkWork::LevelsFromMarks(const std::vector<Placed>& characters,
         for (const auto& mark : t->marks)
             for (int r = p.start + mark[0] + 1; r < p.start + mark[1] - 1; ++r)
                 if (r >= 0 && static_cast<std::size_t>(r) < rows_) {
-                    sum[static_cast<std::size_t>(r)] += amplitude_[static_cast<std::size_t>(r)];
+                    const double x = amplitude_[static_cast<std::size_t>(r)];
+                    sum[static_cast<std::size_t>(r)] += x * x;
                     count[static_cast<std::size_t>(r)] += 1.0;
                 }
     }
@@ -547,28 +577,38 @@ void ChunkWork::LevelsFromMarks(const std::vector<Placed>& characters,
     for (std::size_t r = 0; r < rows_; ++r) {
         if (c[r] <= 0.0)
             continue;
-        const double measured = s[r] / c[r];
+        // The tone's power is the rows' less the noise's.
+        const double noise = 2.0 * noiseScale_[r] * noiseScale_[r];
+        const double measured = std::sqrt(std::max(0.1 * noise, s[r] / c[r] - noise));
         const double weight = std::min(1.0, c[r] / enough);
         markLevel_[r] = weight * measured + (1.0 - weight) * markLevel_[r];
     }
 }
 
 std::vector<double> ChunkWork::Likelihoods() const {
-    // Key up: the Rayleigh amplitude of noise alone. Key down: a Gaussian around the key-down
-    // level, as wide as the noise plus a sixth of the level, for the level is only known
-    // roughly where it fades. Rows overlap, so each counts for its share of an independent
-    // sample.
+    // Key up: the Rayleigh amplitude of noise alone. Key down: the Rician amplitude of the tone
+    // in that noise, averaged over key-down levels from 0.6 to 1.4 times the one estimated, for
+    // the level is only known roughly where it fades. Rows overlap, so each
+    // counts for its share of an independent sample.
+    constexpr std::array<double, 5> Levels{0.6, 0.8, 1.0, 1.2, 1.4};
     std::vector<double> llr(rows_);
     const double share = 1.0 / chunk_.hopsPerIndependentSample;
     for (std::size_t r = 0; r < rows_; ++r) {
-        const double s = noiseScale_[r];
-        const double mark = std::max(markLevel_[r], noiseMean_[r] + 0.5 * s);
-        const double spread2 = s * s + (mark * mark) / 36.0;
-        const double x = std::max(amplitude_[r], 0.3 * s);  // digital silence is no surprise
-        const double up = std::log(x / (s * s)) - x * x / (2.0 * s * s);
-        const double down = -(x - mark) * (x - mark) / (2.0 * spread2) -
-                            0.5 * std::log(2.0 * std::numbers::pi * spread2);
-        llr[r] = std::clamp((down - up) * share, -RowLimit, RowLimit);
+        const double s2 = noiseScale_[r] * noiseScale_[r];
+        const double mark = std::max(markLevel_[r], 0.5 * noiseScale_[r]);
+        const double x = amplitude_[r];
+        double most = NoScore;
+        std::array<double, Levels.size()> terms{};
+        for (std::size_t k = 0; k < Levels.size(); ++k) {
+            const double a = mark * Levels[k];
+            terms[k] = LogBesselI0(x * a / s2) - a * a / (2.0 * s2);
+            most = std::max(most, terms[k]);
+        }
+        double sum = 0.0;
+        for (const double t : terms)
+            sum += std::exp(t - most);
+        const double ratio = most + std::log(sum / static_cast<double>(Levels.size()));
+        llr[r] = std::clamp(ratio * share, -RowLimit, RowLimit);
     }
     return llr;
 }
@@ -693,7 +733,11 @@ std::vector<std::span<const Placed>> ChunkWork::Lines(const FreeDecode& decode, 
 
 void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, double unit,
                            std::vector<ChunkLine>& out) const {
-    const std::vector<std::span<const Placed>> lines = Lines(decode, unit);
+    std::vector<std::span<const Placed>> lines;
+    for (const std::span<const Placed> line : Lines(decode, unit)) {
+        const std::vector<std::span<const Placed>> parts = SplitForFrames(evidence, line, unit);
+        lines.insert(lines.end(), parts.begin(), parts.end());
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         DecodedLine decoded;
         decoded.toneHz = Hz(tone_);
@@ -736,11 +780,35 @@ void ChunkWork::WriteLines(const Evidence& evidence, const FreeDecode& decode, d
     }
 }
 
+std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& evidence,
+                                                               std::span<const Placed> line,
+                                                               double unit) const {
+    // Characters read from the noise between two frames (or a frame and chatter) can run them
+    // into one line too long to be a frame: such a line is cut at its longest gap, and the
+    // parts kept where one of them is a frame.
+    if (line.size() < 2 || line.back().end - line.front().start <= (MostFrame + NoiseAround) * unit)
+        return {line};
+    std::size_t cut = 1;
+    for (std::size_t k = 1; k < line.size(); ++k)
+        if (line[k].start - line[k - 1].end > line[cut].start - line[cut - 1].end)
+            cut = k;
+    std::vector<std::span<const Placed>> parts = SplitForFrames(evidence, line.first(cut), unit);
+    const std::vector<std::span<const Placed>> rest =
+        SplitForFrames(evidence, line.subspan(cut), unit);
+    parts.insert(parts.end(), rest.begin(), rest.end());
+    DecodedLine probe;
+    for (const std::span<const Placed> part : parts)
+        if (TryFrame(evidence, part, unit, probe))
+            return parts;
+    return {line};
+}
+
 bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                          DecodedLine& out) const {
-    // Too short or too long a line to be a frame: no need to try.
+    // Too short or too long a line to be a frame: no need to try. (A frame's line may carry a
+    // few characters read from the noise before or after it.)
     const double units = (line.back().end - line.front().start) / unit;
-    if (units < 60.0 || units > MostFrame)
+    if (units < 60.0 || units > MostFrame + NoiseAround)
         return false;
     const int reach = static_cast<int>(std::lround(12.0 * unit));
     const int from = std::max(0, line.front().start - reach);
@@ -764,8 +832,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     std::string all;
     for (const MorseSymbol& symbol : MorseAlphabet())
         all += symbol.character;
-    // (Every character, unstretched: a fair contest for the tag, and a quarter of the work.)
-    slots.push_back({Templates(Symbols(all), unit), gap(WordGap[0]), gap(WordGap[1])});
+    // (Every character, stretched as the digits are: a fair contest for the tag, which keying
+    // jitter would otherwise split into shorter characters.)
+    slots.push_back({Stretched(all, unit), gap(WordGap[0]), gap(WordGap[1])});
     const std::string_view hex = "0123456789ABCDEF";
     for (int byte = 0; byte < 3; ++byte) {
         add(hex, CharacterGap[0], CharacterGap[1]);
@@ -815,7 +884,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
             static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
         double sum = 0.0;
         for (const double v : m)
-            sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, v - m[best]));
+            sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, DigitSharpness * (v - m[best])));
         const double posterior = 1.0 / sum;
         if (d % 2 == 0) {
             out.text += ' ';
