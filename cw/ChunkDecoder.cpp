@@ -466,8 +466,16 @@ void ChunkWork::FindTone() {
     for (std::size_t r = 0; r < rows_; ++r)
         for (std::size_t b = 0; b < chunk_.bins; ++b)
             total[b] += Power(r, b);
-    tone_ = lo_;
-    for (std::size_t b = lo_; b <= hi_; ++b)
+    // The search: the whole band, or around the tone the operator picked.
+    std::size_t searchLo = lo_, searchHi = hi_;
+    if (options_.followHz > 0.0) {
+        while (searchLo < hi_ && Hz(searchLo) < options_.followHz - FollowReachHz)
+            ++searchLo;
+        while (searchHi > searchLo && Hz(searchHi) > options_.followHz + FollowReachHz)
+            --searchHi;
+    }
+    tone_ = searchLo;
+    for (std::size_t b = searchLo; b <= searchHi; ++b)
         if (total[b] > total[tone_])
             tone_ = b;
     // Drift: each second takes the strongest of the tone's neighbours over the four seconds

@@ -60,10 +60,17 @@ void StreamDecoder::UpdateTone() {
         const double hz = first + static_cast<double>(b) * spacing;
         if (hz < 300.0 || hz > 1500.0)
             continue;
+        if (options_.followHz > 0.0 && std::abs(hz - options_.followHz) > FollowReachHz)
+            continue;
         if (best == bins_ || average_[b] > average_[best])
             best = b;
     }
     toneBin_ = best == bins_ ? 0 : best;
+}
+
+void StreamDecoder::FollowTone(double hz) {
+    options_.followHz = std::isfinite(hz) && hz > 0.0 ? hz : 0.0;
+    UpdateTone();
 }
 
 void StreamDecoder::Row(std::span<const float> power) {

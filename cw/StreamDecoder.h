@@ -32,7 +32,13 @@ struct DecodedLine {
 struct DecoderOptions {
     // A frame digit whose posterior is below this is written as '?'.
     double digitConfidence = 0.95;
+    // 0: the strongest tone of 300..1500 Hz is decoded. Otherwise the strongest tone within
+    // FollowReachHz of this one, so that the operator can pick one trace of several.
+    double followHz = 0.0;
 };
+
+// How far from the tone to follow the decoder looks for it (a drifting beacon stays inside).
+inline constexpr double FollowReachHz = 40.0;
 
 class StreamDecoder {
   public:
@@ -51,6 +57,10 @@ class StreamDecoder {
     std::vector<DecodedLine> TakeLines();
 
     double SecondsFed() const;
+
+    // Follows the tone nearest hz from now on (0: the strongest again). Lines still being
+    // received are decoded at the new tone.
+    void FollowTone(double hz);
 
   private:
     void Row(std::span<const float> power);

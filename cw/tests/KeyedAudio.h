@@ -33,8 +33,9 @@ inline std::vector<std::string> Texts(const std::vector<DecodedLine>& lines) {
 }
 
 inline std::vector<DecodedLine> DecodeSamples(const std::vector<float>& samples, int sampleRate,
-                                              std::size_t chunk = 4096) {
-    StreamDecoder decoder(sampleRate);
+                                              std::size_t chunk = 4096,
+                                              DecoderOptions options = {}) {
+    StreamDecoder decoder(sampleRate, options);
     for (std::size_t at = 0; at < samples.size(); at += chunk)
         decoder.Feed(
             std::span<const float>(samples).subspan(at, std::min(chunk, samples.size() - at)));

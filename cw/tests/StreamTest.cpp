@@ -102,6 +102,36 @@ TEST(StreamDecoder, NeverMakesAFrameOfChatterOrNoise) {
         EXPECT_FALSE(ReadAsPasteBox(line.text).frame) << line.text;
 }
 
+TEST(StreamDecoder, FollowsTheToneItIsToldTo) {
+    // The beacon at 600 Hz (0 dB) under a station 13 dB louder at 1000 Hz keying at the same
+    // time (the keyer's noiseless tone).
+    keyer::Settings beacon = ShortPass(8000, 0.0);
+    beacon.toneHz = 600.0;
+    keyer::Settings other = ShortPass(8000, 0.0);
+    other.toneHz = 1000.0;
+    other.noiseless = true;
+    other.seed = 9;
+    std::vector<float> samples = keyer::Key({Pass[0]}, beacon).samples;
+    const keyer::Recording loud = keyer::Key({"CQ CQ DE TEST TEST TEST"}, other);
+    samples.resize(std::max(samples.size(), loud.samples.size()), 0.0F);
+    for (std::size_t i = 0; i < loud.samples.size(); ++i)
+        samples[i] += loud.samples[i];
+
+    EXPECT_NE(Texts(DecodeSamples(samples, 8000)), std::vector<std::string>{Pass[0]});
+    DecoderOptions follow;
+    follow.followHz = 610.0;
+    const std::vector<DecodedLine> followed = DecodeSamples(samples, 8000, 4096, follow);
+    EXPECT_EQ(Texts(followed), std::vector<std::string>{Pass[0]});
+    for (const DecodedLine& line : followed)
+        EXPECT_NEAR(line.toneHz, 600.0, 20.0);
+    // Told while the stream runs, before the line.
+    StreamDecoder decoder(8000);
+    decoder.FollowTone(590.0);
+    decoder.Feed(samples);
+    decoder.Finish();
+    EXPECT_EQ(Texts(decoder.TakeLines()), std::vector<std::string>{Pass[0]});
+}
+
 TEST(StreamDecoder, TakesHostileSamplesWithoutHarm) {
     const keyer::Settings settings = ShortPass(8000, 0.0);
     keyer::Recording recording = keyer::Key({Pass[0]}, settings);
