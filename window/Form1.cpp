@@ -26,6 +26,7 @@
 #include "FocusStyle.h"
 #include "PasteBox.h"
 #include "QuantityDescriptor.h"
+#include "ReceiveTime.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
 #include "actions/CopyActions.h"
@@ -213,6 +214,8 @@ void Form1::CreateMenus() {
     MnuListen = Named(menuBar()->addMenu(QStringLiteral("Listen")), "MnuListen");
     // A child of the client area, made before the strip it puts there: it goes before the strip.
     listening_ = new Listening(*Text8, *centralWidget(), *MnuListen, centralWidget());
+    connect(listening_, &Listening::Began, this, &Form1::ShowStoreFill);
+    connect(listening_, &Listening::Ended, this, &Form1::ShowStoreFill);
     MnuInfo = Named(menuBar()->addAction(QStringLiteral("Info")), "MnuInfo");
     MnuInfo->setEnabled(false);
 }
@@ -249,6 +252,8 @@ void Form1::Text8_Change() {
     }
     if (changes.framesFound && Module1::RecordCount > 0)
         MSChart1->SetFramesFound(Module1::FramesFound);  // what the plot would have changed
+    if (changes.framesFound)
+        ShowStoreFill();
     if (changes.lines)
         ShowFrameLine(HScroll1->value(), false);  // the highlight, where its line changed
 }
@@ -270,7 +275,7 @@ void Form1::RunAfterDecodeSteps() {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->SetMaximumKeepingMinimum(Module1::RecordCount);
     }
-    Module1::PlotSeries(ChartParts(), QuantityAfterDecode());
+    Plot(QuantityAfterDecode());
     // A text without frames leaves the last plot, of an earlier text: it is drawn subdued.
     MSChart1->SetEarlierText(Module1::RecordCount == 0);
     copyActions_->AfterDecode();
@@ -280,10 +285,44 @@ void Form1::RunAfterDecodeSteps() {
 
 void Form1::ShowPosition(int position, bool reveal) {
     Text4->setText(QStringLiteral("#%1 / %2").arg(position).arg(Module1::RecordCount));
+    ShowStoreFill();
     if (position > 0)
         Module1::ShowRecord(ReadoutBoxes(), static_cast<std::int16_t>(position));
     MSChart1->SetMarkedRow(position);
     ShowFrameLine(position, reveal);
+}
+
+void Form1::ShowStoreFill() {
+    // The position text keeps its words; beside them it warns, in the warning colour while lines
+    // arrive, as the store fills: frames past its last slot are not stored, and during a long
+    // listening session those are the newest, the ones the operator watches.
+    const qint64 frames = Module1::FramesFound;
+    const bool receiving = listening_ != nullptr && listening_->Active();
+    const QLocale locale;
+    QString note;
+    if (frames > Module1::RecordSlots) {
+        note = QStringLiteral(
+                   "The text holds %1 frames; the first %2 are stored, later ones are "
+                   "not. Listen \u2192 Start a new pass empties the box.")
+                   .arg(locale.toString(frames), locale.toString(Module1::RecordSlots));
+    } else if (receiving && frames >= Module1::RecordSlots - 10) {
+        note = QStringLiteral(
+                   "The text holds %1 frames; the store keeps %2, and frames after "
+                   "those are not stored. Listen \u2192 Start a new pass empties the box.")
+                   .arg(locale.toString(frames), locale.toString(Module1::RecordSlots));
+    }
+    if (Text4->toolTip() != note) {
+        Text4->setToolTip(note);
+        Text4->setAccessibleDescription(note);
+    }
+    const bool warn = receiving && !note.isEmpty();
+    QPalette palette = Text4->palette();
+    const QColor text =
+        warn ? ReadoutBox::WarningColour(palette) : palette.color(QPalette::WindowText);
+    if (palette.color(QPalette::Text) != text) {
+        palette.setColor(QPalette::Text, text);
+        Text4->setPalette(palette);
+    }
 }
 
 void Form1::ShowFrameLine(int frame, bool reveal) {
@@ -314,7 +353,19 @@ void Form1::MSChart1_PointClicked(int row) {
 }
 
 void Form1::Option_Click(int quantity) {
-    Module1::PlotSeries(ChartParts(), static_cast<std::int16_t>(quantity));
+    Plot(static_cast<std::int16_t>(quantity));
+}
+
+void Form1::Plot(std::int16_t quantity) {
+    Module1::PlotSeries(ChartParts(), quantity);
+    if (Module1::RecordCount <= 0)
+        return;  // the last plot stays as it was
+    // Beside the values, when each frame's line was received, for a time axis.
+    QList<ReceiveTime> times;
+    for (int slot = 1; slot <= Module1::RecordCount; ++slot)
+        times.append(ReceiveTime::OfFrame(*Text8->document(), slot));
+    MSChart1->SetRowTimes(times);
+    MSChart1->Flush();  // as the plot did: what follows finds the chart up to date
 }
 
 void Form1::Command1_Click() {
@@ -322,8 +373,11 @@ void Form1::Command1_Click() {
     // change notification and one decode, and the box's undo (Ctrl+Z) brings the text back. An
     // empty box stays as it is. The operator's next key goes to the box.
     QTextCursor all(Text8->document());
+    all.beginEditBlock();
     all.select(QTextCursor::Document);
     all.removeSelectedText();
+    ReceiveTime::Forget(all);  // what is typed next was not received then
+    all.endEditBlock();
     Text8->setFocus();
 }
 

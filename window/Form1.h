@@ -86,6 +86,10 @@ class Form1 : public QMainWindow {
     // Highlights the line of frame n in the paste box (no highlight where the store holds no
     // such frame) and, with `reveal`, scrolls the box to it.
     void ShowFrameLine(int frame, bool reveal);
+    // The position text's warning as the store fills.
+    void ShowStoreFill();
+    // Plots the quantity's series, with the frames' receive times.
+    void Plot(std::int16_t quantity);
 
     // What ShowRecord and PlotSeries touch.
     Module1::Readouts ReadoutBoxes() const;

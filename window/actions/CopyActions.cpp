@@ -82,6 +82,8 @@ bool CopyActions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu && watched == chart_->viewport()) {
         auto* menu = new QMenu(chart_);
         AddEntries(menu);
+        menu->addSeparator();
+        menu->addAction(chart_->TimeAxisAction());
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -7,6 +7,7 @@
 #include "FieldReadings.h"
 #include "NumberText.h"
 #include "QuantityDescriptor.h"
+#include "ReceiveTime.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
 
@@ -18,7 +19,8 @@ QStringList HeaderRow() {
     QStringList header = {QStringLiteral("frame")};
     for (const QuantityDescriptor& quantity : Quantities)
         header << quantity.AxisTitle();  // as the chart's y axis names it: "Battery current (mA)"
-    header << QStringLiteral("unreadable fields") << QStringLiteral("line as received");
+    header << QStringLiteral("unreadable fields") << QStringLiteral("received (UTC)")
+           << QStringLiteral("line as received");
     if (Module1::FramesFound > Module1::RecordCount) {
         header << QStringLiteral("%1 frames found; the first %2 are listed")
                       .arg(Module1::FramesFound)
@@ -61,6 +63,7 @@ QList<QStringList> Cells(const QTextDocument& pasteBox, const QLocale& locale) {
         for (int quantity = 1; quantity <= Module1::QuantityCount; ++quantity)
             row << NumberText::General(record.Value(quantity), locale);
         row << UnreadableFields(Module1::FieldReadings(frame));
+        row << ReceiveTime::OfFrame(pasteBox, frame).Cell();
         row << FrameLine(pasteBox, frame).replace(u'\t', u' ');
         cells << row;
     }

@@ -3,15 +3,16 @@
 // The stored frames as a table to paste into a spreadsheet or a report. One header row, whose
 // first cell is "frame", then one row per frame of the record store (slots 1 .. RecordCount):
 //
-//   frame | RSSI | Battery current (mA) | Battery voltage (V) | unreadable fields | line as
-//   received
+//   frame | RSSI | Battery current (mA) | Battery voltage (V) | unreadable fields |
+//   received (UTC) | line as received
 //
 // The values are the number texts the chart is handed (up to 15 significant digits, the user's
 // decimal separator, no grouping), under the chart's y axis titles. "unreadable fields" names
-// each field that is not exactly two hex digits, as received (Battery voltage "BZ"); the last
-// cell is the frame's line as it
-// stands in the paste box, tabs replaced by spaces, taken from where the decoder found it
-// (FrameLines) and read as the decoder read it (FieldReadings).
+// each field that is not exactly two hex digits, as received (Battery voltage "BZ"); "received
+// (UTC)" when the frame's line was received, where the CW decoder wrote it (from a recording:
+// "+0:01:23.4" from its start; empty for typed or pasted text); the last cell is the frame's
+// line as it stands in the paste box, tabs replaced by spaces, taken from where the decoder found
+// it (FrameLines) and read as the decoder read it (FieldReadings).
 //
 // When the text held more frames than the store's slots, the header row has one more cell after
 // "line as received" that says so: "137 frames found; the first 100 are listed".

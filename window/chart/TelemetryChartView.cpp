@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/TelemetryChartView.h"
 
+#include <QAction>
 #include <QCategoryAxis>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
@@ -157,7 +158,7 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     plot->addSeries(mark_);
     for (QXYSeries* series : AllSeries())
         series->attachAxis(yAxis_);
-    ReplaceXAxis({}, {});
+    ReplaceXAxis({}, {}, QStringLiteral("frame"));
 
     note_ = new QGraphicsSimpleTextItem(plot);
     note_->setZValue(10);
@@ -168,6 +169,12 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     pending_.setSingleShot(true);
     pending_.setInterval(0);
     connect(&pending_, &QTimer::timeout, this, &TelemetryChartView::Flush);
+
+    timeAxis_ = new QAction(QStringLiteral("Time on the x axis"), this);
+    timeAxis_->setObjectName(QStringLiteral("MenuChartTimeAxis"));
+    timeAxis_->setCheckable(true);
+    timeAxis_->setEnabled(false);
+    connect(timeAxis_, &QAction::toggled, this, &TelemetryChartView::Flush);
 }
 
 void TelemetryChartView::SetRowCount(std::int16_t rows) {
@@ -176,8 +183,10 @@ void TelemetryChartView::SetRowCount(std::int16_t rows) {
     if (chart()->locale() != axisLocale)
         chart()->setLocale(axisLocale);
     rows_.resize(std::max<int>(rows, 0));
-    for (Row& row : rows_)
+    for (Row& row : rows_) {
         row.unreadable.clear();
+        row.received = {};
+    }
     Schedule();
 }
 
@@ -220,6 +229,26 @@ void TelemetryChartView::SetUnreadable(const QStringList& notes) {
     for (qsizetype i = 0; i < rows_.size(); ++i)
         rows_[i].unreadable = i < notes.size() ? notes[i] : QString();
     Schedule();
+}
+
+void TelemetryChartView::SetRowTimes(const QList<ReceiveTime>& times) {
+    for (qsizetype i = 0; i < rows_.size(); ++i)
+        rows_[i].received = i < times.size() ? times[i] : ReceiveTime();
+    timeAxis_->setEnabled(TimesUsable(rows_));
+    Schedule();
+}
+
+bool TelemetryChartView::TimesUsable(const QList<Row>& rows) const {
+    if (rows.isEmpty())
+        return false;
+    const ReceiveTime::Kind kind = rows.front().received.kind();
+    return kind != ReceiveTime::Kind::None &&
+           std::all_of(rows.cbegin(), rows.cend(),
+                       [kind](const Row& row) { return row.received.kind() == kind; });
+}
+
+bool TelemetryChartView::TimeOnXAxis() const {
+    return plottedTimes_;
 }
 
 void TelemetryChartView::SetEarlierText(bool earlier) {
@@ -284,12 +313,20 @@ void TelemetryChartView::Flush() {
     // The same rows of the same quantity again (a keystroke that changed no frame) leave the
     // series and axes as they are: replacing them would only redraw the same picture.
     const auto sameRow = [](const Row& a, const Row& b) {
-        return a.value == b.value && a.label == b.label && a.unreadable == b.unreadable;
+        return a.value == b.value && a.label == b.label && a.unreadable == b.unreadable &&
+               a.received == b.received;
     };
-    if (quantity_ != plottedQuantity_ ||
+    const bool times = timeAxis_->isChecked() && TimesUsable(rows_);
+    if (quantity_ != plottedQuantity_ || times != plottedTimes_ ||
         !std::equal(rows_.begin(), rows_.end(), plotted_.begin(), plotted_.end(), sameRow)) {
         plotted_ = rows_;
         plottedQuantity_ = quantity_;
+        plottedTimes_ = times;
+        if (times) {
+            timeOrigin_ = plotted_.front().received.Seconds();
+            for (const Row& row : plotted_)
+                timeOrigin_ = std::min(timeOrigin_, row.received.Seconds());
+        }
         PushLabels();
         PushValues();
     }
@@ -312,7 +349,7 @@ void TelemetryChartView::PushValues() {
         if (anyWhole && !whole)
             continue;  // no real reading: the line passes it by, the range leaves it out
         if (whole)     // the line joins real readings only, never two flagged points
-            points.append(QPointF(static_cast<qreal>(i + 1), value));
+            points.append(QPointF(X(static_cast<int>(i)), value));
         low = first ? value : std::min(low, value);
         high = first ? value : std::max(high, value);
         first = false;
@@ -331,9 +368,19 @@ void TelemetryChartView::PushValues() {
 
     // Every range or tick change lays the axis out anew, which costs more than the new points:
     // change only what differs.
-    const qreal xMax = static_cast<qreal>(plotted_.size()) + 0.5;
-    if (xAxis_->min() != 0.5 || xAxis_->max() != xMax)
-        xAxis_->setRange(0.5, xMax);
+    // Half a frame's room at each end; on a time axis, a thirtieth of the span (a second at
+    // least).
+    qreal xMin = 0.5, xMax = static_cast<qreal>(plotted_.size()) + 0.5;
+    if (plottedTimes_) {
+        qreal last = 0.0;
+        for (int i = 0; i < static_cast<int>(plotted_.size()); ++i)
+            last = std::max(last, X(i));
+        const qreal room = std::max(1.0, last / 30.0);
+        xMin = -room;
+        xMax = last + room;
+    }
+    if (xAxis_->min() != xMin || xAxis_->max() != xMax)
+        xAxis_->setRange(xMin, xMax);
     // A whole count (RSSI) gets whole ticks and labels without decimals.
     const bool whole = !DescriptorOf(plottedQuantity_).fixedTwo;
     const AxisScale::NiceRange y = AxisScale::NiceRangeOf(low, high, whole);
@@ -353,7 +400,7 @@ void TelemetryChartView::PushValues() {
     for (int i = 0; i < static_cast<int>(plotted_.size()); ++i) {
         if (plotted_[i].unreadable.isEmpty())
             continue;
-        const QPointF at(i + 1, DrawnValue(i));
+        const QPointF at(X(i), DrawnValue(i));
         const Beyond beyond = BeyondOf(i);
         (beyond == Beyond::Above ? above : beyond == Beyond::Below ? below : within).append(at);
     }
@@ -381,6 +428,11 @@ TelemetryChartView::Beyond TelemetryChartView::BeyondOf(int index) const {
     return Beyond::None;
 }
 
+double TelemetryChartView::X(int index) const {
+    return plottedTimes_ ? plotted_[index].received.Seconds() - timeOrigin_
+                         : static_cast<double>(index + 1);
+}
+
 double TelemetryChartView::DrawnValue(int index) const {
     switch (BeyondOf(index)) {
         case Beyond::Above:
@@ -394,6 +446,10 @@ double TelemetryChartView::DrawnValue(int index) const {
 }
 
 void TelemetryChartView::PushLabels() {
+    if (plottedTimes_) {
+        PushTimeLabels();
+        return;
+    }
     const int rows = static_cast<int>(plotted_.size());
     const int step = AxisScale::LabelStep(rows);
     QStringList labels;
@@ -408,13 +464,46 @@ void TelemetryChartView::PushLabels() {
             positions.append(row);
         }
     }
-    if (labels != shownLabels_ || positions != shownLabelPositions_)
-        ReplaceXAxis(labels, positions);
+    if (labels != shownLabels_ || positions != shownLabelPositions_ ||
+        xTitle_ != QStringLiteral("frame"))
+        ReplaceXAxis(labels, positions, QStringLiteral("frame"));
+}
+
+void TelemetryChartView::PushTimeLabels() {
+    // Labels at round times (1, 2, 5, 10, 15, 30 s, 1, 2, 5, 10, 15, 30 min, 1, 2, 3, 6, 12 h
+    // apart), at most six of them over the rows' span.
+    double last = 0.0;
+    for (int i = 0; i < static_cast<int>(plotted_.size()); ++i)
+        last = std::max(last, X(i));
+    double step = 43200.0;
+    for (const double candidate : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0,
+                                   900.0, 1800.0, 3600.0, 7200.0, 10800.0, 21600.0, 43200.0}) {
+        if (last / candidate <= 6.0) {
+            step = candidate;
+            break;
+        }
+    }
+    const ReceiveTime::Kind kind = plotted_.front().received.kind();
+    QStringList labels;
+    QList<double> positions;
+    for (double at = std::ceil(timeOrigin_ / step) * step; at <= timeOrigin_ + last + 1e-9;
+         at += step) {
+        const ReceiveTime time = kind == ReceiveTime::Kind::Clock
+                                     ? ReceiveTime::Clock(static_cast<qint64>(at * 1000.0))
+                                     : ReceiveTime::IntoRecording(at);
+        labels.append(time.AxisLabel());
+        positions.append(at - timeOrigin_);
+    }
+    const QString title = kind == ReceiveTime::Kind::Clock ? QStringLiteral("received (UTC)")
+                                                           : QStringLiteral("into the recording");
+    if (labels != shownLabels_ || positions != shownLabelPositions_ || xTitle_ != title)
+        ReplaceXAxis(labels, positions, title);
 }
 
 // Qt Charts 6.4 keeps drawing the labels of categories removed from a category axis, so new
 // labels come on a new axis.
-void TelemetryChartView::ReplaceXAxis(const QStringList& labels, const QList<double>& positions) {
+void TelemetryChartView::ReplaceXAxis(const QStringList& labels, const QList<double>& positions,
+                                      const QString& title) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setStartValue(0);
@@ -422,7 +511,7 @@ void TelemetryChartView::ReplaceXAxis(const QStringList& labels, const QList<dou
         axis->append(labels[i], positions[i]);
     if (labels.isEmpty())
         axis->append(QStringLiteral(" "), 1);  // an axis without categories is not laid out
-    axis->setTitleText(QStringLiteral("frame"));
+    axis->setTitleText(title);
     const Colours colours = ColoursFor(palette());
     axis->setLabelsColor(colours.text);
     axis->setTitleBrush(colours.text);
@@ -441,11 +530,12 @@ void TelemetryChartView::ReplaceXAxis(const QStringList& labels, const QList<dou
         series->attachAxis(xAxis_);
     shownLabels_ = labels;
     shownLabelPositions_ = positions;
+    xTitle_ = title;
 }
 
 void TelemetryChartView::PushMark() {
     if (markedRow_ >= 1 && markedRow_ <= plotted_.size()) {
-        const QPointF at(markedRow_, DrawnValue(markedRow_ - 1));
+        const QPointF at(X(markedRow_ - 1), DrawnValue(markedRow_ - 1));
         if (mark_->count() != 1 || mark_->at(0) != at)  // a mark in place needs no redraw
             mark_->replace({at});
     } else if (mark_->count() > 0) {
@@ -518,7 +608,7 @@ int TelemetryChartView::PointAt(QPoint viewportPos) const {
     qreal nearestDistance = PointReach;
     for (qsizetype i = 0; i < plotted_.size(); ++i) {
         const QPointF point = chart()->mapToPosition(
-            QPointF(static_cast<qreal>(i + 1), DrawnValue(static_cast<int>(i))), line_);
+            QPointF(X(static_cast<int>(i)), DrawnValue(static_cast<int>(i))), line_);
         const qreal distance = QLineF(at, point).length();
         if (distance <= nearestDistance) {
             nearest = static_cast<int>(i);

@@ -25,6 +25,10 @@
 // A flagged value beyond that range is drawn at the plot's top or bottom edge as a hollow
 // triangle pointing out of the plot. When the latest text held no frames, the chart keeps the
 // last plot but draws it subdued, with a note saying so (SetEarlierText).
+//
+// The x axis shows the frame numbers, or, as the operator chooses (TimeAxisAction, in the
+// chart's context menu), the time each row was received (SetRowTimes), so that gaps from lost
+// frames show; only where every row has a time of one kind (the clock's, or into one recording).
 #pragma once
 
 #include <QChartView>
@@ -36,6 +40,9 @@
 #include <array>
 #include <cstdint>
 
+#include "ReceiveTime.h"
+
+class QAction;
 class QCategoryAxis;
 class QGraphicsSimpleTextItem;
 class QLineSeries;
@@ -79,6 +86,14 @@ class TelemetryChartView : public QChartView {
     // row that read whole. Set after the rows; a new row count clears every flag.
     void SetUnreadable(const QStringList& notes);
 
+    // When each row was received: times[i] for row i + 1. Set after the rows; a new row count
+    // clears every time.
+    void SetRowTimes(const QList<ReceiveTime>& times);
+    // "Time on the x axis": checkable, enabled while every row has a time of one kind.
+    QAction* TimeAxisAction() const { return timeAxis_; }
+    // True while the x axis shows times.
+    bool TimeOnXAxis() const;
+
     // True while the latest text held no frames: the last plot stays, subdued and noted.
     void SetEarlierText(bool earlier);
 
@@ -109,6 +124,7 @@ class TelemetryChartView : public QChartView {
         double value = 0.0;
         QString label;
         QString unreadable;  // the flag's note; empty for a value read whole
+        ReceiveTime received;
     };
 
     // Where a row's point is drawn: at its value, or for a flagged value beyond the y range at
@@ -118,12 +134,16 @@ class TelemetryChartView : public QChartView {
     void Schedule();
     void PushValues();
     void PushLabels();
-    void ReplaceXAxis(const QStringList& labels, const QList<double>& positions);
+    void ReplaceXAxis(const QStringList& labels, const QList<double>& positions,
+                      const QString& title);
     void PushMark();
     void PushNote();
     void PlaceNote();
     void PushColours();
     double DrawnValue(int index) const;  // of the plotted row at this 0-based index
+    double X(int index) const;           // where the plotted row at this 0-based index stands
+    bool TimesUsable(const QList<Row>& rows) const;
+    void PushTimeLabels();
     Beyond BeyondOf(int index) const;
     int PointAt(QPoint viewportPos) const;  // 0-based index of the plotted point there, or -1
     QString RowLabel(int index) const;      // of the plotted row at this 0-based index
@@ -133,6 +153,8 @@ class TelemetryChartView : public QChartView {
     QList<Row> rows_;     // the grid as the five operations left it
     QList<Row> plotted_;  // the grid as last pushed to the chart
     int plottedQuantity_ = 0;
+    bool plottedTimes_ = false;  // the plotted rows stand at their times
+    double timeOrigin_ = 0.0;    // the earliest plotted time, at x = 0
     int currentRow_ = 0;
     int currentColumn_ = 1;
     int quantity_ = 0;
@@ -153,5 +175,7 @@ class TelemetryChartView : public QChartView {
     QString decimalLabels_;  // the value axis's own label format, for values with decimals
     QStringList shownLabels_;
     QList<double> shownLabelPositions_;
+    QString xTitle_;
     QTimer pending_;
+    QAction* timeAxis_ = nullptr;
 };

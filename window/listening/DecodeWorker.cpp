@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DecodeWorker.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -41,6 +42,8 @@ void DecodeWorker::Start(int sampleRate) {
     power_.assign(lastBin_ + 1 - firstBin_, 0.0);
     level_ = -120.0F;
     samplesFed_ = 0;
+    streamStartMs_ = 0;
+    live_ = false;
     lines_ = 0;
     frames_ = 0;
 }
@@ -53,6 +56,7 @@ void DecodeWorker::Reset() {
 void DecodeWorker::StartStream(int sampleRate) {
     try {
         Start(sampleRate);
+        live_ = true;
     } catch (const std::exception& error) {
         Reset();
         emit Finished(QStringLiteral("The input cannot be decoded: %1.")
@@ -64,6 +68,10 @@ void DecodeWorker::StartStream(int sampleRate) {
 void DecodeWorker::Feed(const QList<float>& samples) {
     if (!decoder_)
         return;
+    if (samplesFed_ == 0) {  // the first block: its first sample came this long ago
+        streamStartMs_ = QDateTime::currentMSecsSinceEpoch() -
+                         static_cast<qint64>(samples.size()) * 1000 / sampleRate_;
+    }
     Samples(samples.constData(), static_cast<std::size_t>(samples.size()));
     Deliver();
 }
@@ -75,6 +83,11 @@ void DecodeWorker::EndStream() {
     Deliver();
     Reset();
     emit Finished({}, false, lines_, frames_);
+}
+
+void DecodeWorker::FollowTone(double hz) {
+    if (decoder_)
+        decoder_->FollowTone(hz);
 }
 
 void DecodeWorker::Samples(const float* samples, std::size_t count) {
@@ -108,14 +121,18 @@ void DecodeWorker::Deliver() {
     if (decoded.empty())
         return;
     QStringList lines;
+    QList<ReceiveTime> times;
     int frames = 0;
     for (const cw::DecodedLine& line : decoded) {
         lines.append(QString::fromStdString(line.text));
+        times.append(live_
+                         ? ReceiveTime::Clock(streamStartMs_ + std::llround(line.seconds * 1000.0))
+                         : ReceiveTime::IntoRecording(line.seconds));
         frames += line.frame ? 1 : 0;
     }
     lines_ += static_cast<int>(lines.size());
     frames_ += frames;
-    emit Lines(lines, frames, decoded.back().wordsPerMinute, decoded.back().toneHz);
+    emit Lines(lines, times, frames, decoded.back().wordsPerMinute, decoded.back().toneHz);
 }
 
 void DecodeWorker::DecodeRecording(const QString& path) {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "ReceiveTime.h"
+
 namespace cw {
 class Spectrum;
 class StreamDecoder;
@@ -41,12 +43,16 @@ class DecodeWorker : public QObject {
     void StartStream(int sampleRate);
     void Feed(const QList<float>& samples);
     void EndStream();
+    // Follows the tone nearest hz (a trace the operator picked) until the stream ends.
+    void FollowTone(double hz);
     // Reads and decodes a whole recording, reporting its progress; Finished at its end.
     void DecodeRecording(const QString& path);
 
   signals:
-    // Lines completed, oldest first, with the speed and tone of the last of them.
-    void Lines(const QStringList& lines, int frames, double wordsPerMinute, double toneHz);
+    // Lines completed, oldest first, each with the time it was received (the clock's for a live
+    // stream, from the start of a recording), and the speed and tone of the last of them.
+    void Lines(const QStringList& lines, const QList<ReceiveTime>& times, int frames,
+               double wordsPerMinute, double toneHz);
     // The band's power in dB, lowest frequency first, and the level in dBFS, for `seconds` of
     // audio from the start.
     void Column(const QList<float>& decibels, float levelDb, double seconds);
@@ -73,6 +79,9 @@ class DecodeWorker : public QObject {
     std::vector<double> power_;
     float level_ = -120.0F;  // dBFS of the latest block
     std::size_t samplesFed_ = 0;
+    // A live stream's first sample by the clock (ms since the epoch); 0 for a recording.
+    qint64 streamStartMs_ = 0;
+    bool live_ = false;
     int lines_ = 0;
     int frames_ = 0;
 };

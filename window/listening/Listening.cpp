@@ -79,15 +79,19 @@ Listening::Listening(QPlainTextEdit& box, QWidget& client, QMenu& listenMenu, QO
     connect(strip_, &ListeningStrip::StopClicked, this, &Listening::Stop);
     connect(strip_, &ListeningStrip::NewPassClicked, this, &Listening::StartNewPass);
     connect(strip_, &ListeningStrip::DismissClicked, this, &Listening::Dismiss);
+    connect(strip_->waterfall(), &Waterfall::Clicked, this, &Listening::FollowTrace);
     // After the window's own decode of every change, which this connection follows.
     connect(&box_, &QPlainTextEdit::textChanged, this, &Listening::AfterDecode);
-    connect(&listenMenu_, &QMenu::aboutToShow, this, &Listening::FillListenMenu);
-    FillListenMenu();
+    // The inputs are asked for when the menu opens; until then it holds Stop and Start a new pass.
+    connect(&listenMenu_, &QMenu::aboutToShow, this, [this] { FillListenMenu(true); });
+    FillListenMenu(false);
 }
 
 Listening::~Listening() {
     // Nothing more reaches this object while it goes: the audio source's shutdown runs queued
-    // events, among them the worker's last ones.
+    // events, among them the worker's last ones; and nothing leaves it for a window that is
+    // going too.
+    blockSignals(true);
     worker_->disconnect(this);
     input_->disconnect(this);
     delete input_;
@@ -129,6 +133,7 @@ void Listening::Open(const QString& path) {
         stripDelay_->start();
     worker_->Rearm();
     QMetaObject::invokeMethod(worker_, [worker = worker_, path] { worker->DecodeRecording(path); });
+    emit Began();
 }
 
 void Listening::ChooseFile(QWidget& window) {
@@ -140,10 +145,10 @@ void Listening::ChooseFile(QWidget& window) {
     chooser.open();
 }
 
-void Listening::FillListenMenu() {
+void Listening::FillListenMenu(bool withInputs) {
     listenMenu_.clear();
-    const QList<QAudioDevice> inputs = LiveInput::Inputs();
-    if (inputs.isEmpty()) {
+    const QList<QAudioDevice> inputs = withInputs ? LiveInput::Inputs() : QList<QAudioDevice>();
+    if (withInputs && inputs.isEmpty()) {
         listenMenu_.addAction(QStringLiteral("No audio input (is the sound server running?)"))
             ->setEnabled(false);
     }
@@ -184,6 +189,7 @@ void Listening::Listen(const QByteArray& deviceId) {
     QMetaObject::invokeMethod(
         worker_, [worker = worker_, rate = input_->SampleRate()] { worker->StartStream(rate); });
     AfterDecode();
+    emit Began();
 }
 
 void Listening::Stop() {
@@ -210,9 +216,19 @@ void Listening::InputFailed(const QString& message) {
     ShowMessage(message);
 }
 
-void Listening::LinesDecoded(const QStringList& lines, int, double wordsPerMinute, double toneHz) {
-    appender_.Append(lines.join(QLatin1Char('\n')));
+void Listening::LinesDecoded(const QStringList& lines, const QList<ReceiveTime>& times, int,
+                             double wordsPerMinute, double toneHz) {
+    appender_.Append(lines, times);
     strip_->SetHeard(wordsPerMinute, toneHz);
+}
+
+void Listening::FollowTrace(double hz) {
+    if (!Active())
+        return;
+    // The decoder takes the strongest trace near the click; the mark shows the click until the
+    // next line says where that trace is.
+    strip_->waterfall()->SetTone(hz);
+    QMetaObject::invokeMethod(worker_, [worker = worker_, hz] { worker->FollowTone(hz); });
 }
 
 void Listening::ColumnHeard(const QList<float>& decibels, float levelDb, double seconds) {

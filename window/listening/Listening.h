@@ -50,16 +50,21 @@ class Listening : public QObject {
     QString Message() const { return message_; }
 
   signals:
+    // A recording's decode or a live session began.
+    void Began();
     // A recording's decode or a live session ended.
     void Ended();
 
   private:
-    void FillListenMenu();
+    // The audio inputs (asked of the audio server when withInputs), Stop, Start a new pass.
+    void FillListenMenu(bool withInputs);
     void ShowMessage(const QString& message);
     void Dismiss();
     void ShowStrip(bool shown);
     void AfterDecode();
-    void LinesDecoded(const QStringList& lines, int frames, double wordsPerMinute, double toneHz);
+    void LinesDecoded(const QStringList& lines, const QList<ReceiveTime>& times, int frames,
+                      double wordsPerMinute, double toneHz);
+    void FollowTrace(double hz);
     void ColumnHeard(const QList<float>& decibels, float levelDb, double seconds);
     void WorkerFinished(const QString& problem, bool cancelled, int lines, int frames);
     void InputFailed(const QString& message);

@@ -30,16 +30,9 @@ void NoNewAudioCookie() {
     qputenv("PULSE_COOKIE", "/dev/zero");
 }
 
-QMediaDevices* AudioDevices(QObject* parent) {
-    NoNewAudioCookie();
-    return new QMediaDevices(parent);
-}
-
 }  // namespace
 
-LiveInput::LiveInput(QObject* parent)
-    : QObject(parent), devices_(AudioDevices(this)), watch_(new QTimer(this)) {
-    connect(devices_, &QMediaDevices::audioInputsChanged, this, &LiveInput::InputsChanged);
+LiveInput::LiveInput(QObject* parent) : QObject(parent), watch_(new QTimer(this)) {
     // The audio server's list of inputs follows a removed device, but Qt does not always say
     // so, nor does the stream of a removed device report an error: the list is looked at every
     // second while listening.
@@ -52,11 +45,19 @@ LiveInput::~LiveInput() {
 }
 
 QList<QAudioDevice> LiveInput::Inputs() {
+    // The audio server is first asked here, when the operator looks for an input, not when the
+    // window starts: a window without a server starts without a word about it.
+    NoNewAudioCookie();
     return QMediaDevices::audioInputs();
 }
 
 bool LiveInput::Start(const QByteArray& deviceId) {
     Stop();
+    if (devices_ == nullptr) {
+        NoNewAudioCookie();
+        devices_ = new QMediaDevices(this);
+        connect(devices_, &QMediaDevices::audioInputsChanged, this, &LiveInput::InputsChanged);
+    }
     const QList<QAudioDevice> inputs = Inputs();
     const auto found = std::find_if(inputs.begin(), inputs.end(),
                                     [&](const QAudioDevice& d) { return d.id() == deviceId; });

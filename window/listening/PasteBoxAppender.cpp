@@ -8,7 +8,11 @@
 #include <QTextDocument>
 
 void PasteBoxAppender::Append(const QString& text) {
-    if (text.isEmpty())
+    Append(QStringList{text}, {});
+}
+
+void PasteBoxAppender::Append(const QStringList& lines, const QList<ReceiveTime>& times) {
+    if (lines.isEmpty() || (lines.size() == 1 && lines.front().isEmpty()))
         return;
     QScrollBar* const bar = box_.verticalScrollBar();
     const int scrolled = bar->value();
@@ -24,9 +28,17 @@ void PasteBoxAppender::Append(const QString& text) {
     // line.
     const bool onNewLine = end.block().length() <= 1;
     // An edit block of its own: an undo step of its own, never merged with the operator's
-    // typing nor with the text appended before.
+    // typing nor with the text appended before. Each line's block carries its own time (or
+    // none), never the one of the line before it.
     end.beginEditBlock();
-    end.insertText(onNewLine ? text : QLatin1Char('\n') + text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QTextBlockFormat format = (i < times.size() ? times[i] : ReceiveTime()).Format();
+        if (i == 0 && onNewLine)
+            end.setBlockFormat(format);
+        else
+            end.insertBlock(format);
+        end.insertText(lines[i]);
+    }
     end.endEditBlock();
 
     if (followEnd) {
@@ -46,6 +58,9 @@ void PasteBoxAppender::Append(const QString& text) {
 
 void PasteBoxAppender::Clear() {
     QTextCursor all(box_.document());
+    all.beginEditBlock();
     all.select(QTextCursor::Document);
     all.removeSelectedText();
+    ReceiveTime::Forget(all);
+    all.endEditBlock();
 }

@@ -7,7 +7,11 @@
 // a terminal does.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include "ReceiveTime.h"
 
 class QPlainTextEdit;
 
@@ -15,9 +19,12 @@ class PasteBoxAppender {
   public:
     explicit PasteBoxAppender(QPlainTextEdit& box) : box_(box) {}
 
+    // Text without a receive time (a log opened): its lines carry none.
     void Append(const QString& text);
+    // Lines the decoder wrote, each with the time it was received (times[i] for lines[i]).
+    void Append(const QStringList& lines, const QList<ReceiveTime>& times);
 
-    // Empties the box as one edit, undone by Ctrl+Z; an empty box stays as it is.
+    // Empties the box as one edit, undone by Ctrl+Z (times and all); an empty box stays as it is.
     void Clear();
 
   private:

@@ -14,6 +14,7 @@
 #include "FieldReadings.h"
 #include "FrameGroups.h"
 #include "QuantityDescriptor.h"
+#include "ReceiveTime.h"
 #include "RecordStore.h"
 #include "Utf16View.h"
 #include "index/FrameIndex.h"
@@ -99,10 +100,14 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
 
     framesBefore += FrameIndex::Of(document).FramesBefore(block);
     const std::int64_t frame = framesBefore + 1;
+    // When the line was received, where the decoder wrote it: "received 13.12.26 10:51:02 UTC".
+    const QString received = ReceiveTime::Of(block).Text();
+    const QString receivedLine = received.isEmpty() ? QString() : u'\n' + received;
     if (frame > Module1::RecordSlots) {
         return QStringLiteral("frame %1, not stored (store holds %2)")
-            .arg(frame)
-            .arg(Module1::RecordSlots);
+                   .arg(frame)
+                   .arg(Module1::RecordSlots) +
+               receivedLine;
     }
 
     // The frame as the decoder stored it.
@@ -123,7 +128,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
         if (!note.isEmpty())
             tip += u'\n' + quantity.name.toString() + u' ' + note;
     }
-    return tip;
+    return tip + receivedLine;
 }
 
 QString FrameToolTip::TextAtPoint(const QPlainTextEdit& box, const QPoint& viewportPoint) {

@@ -91,6 +91,7 @@ const QStringList Header = {QStringLiteral("frame"),
                             QStringLiteral("Battery current (mA)"),
                             QStringLiteral("Battery voltage (V)"),
                             QStringLiteral("unreadable fields"),
+                            QStringLiteral("received (UTC)"),
                             QStringLiteral("line as received")};
 
 // Tab-separated text as a spreadsheet reads it: a row per line, a cell per tab.
@@ -249,9 +250,14 @@ class ClipboardTest : public QObject {
         if (QTest::currentTestFailed())
             return;
 
+        // The chart's menu: the copies, then the choice of its x axis.
         QMenu* menu = ChartMenu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions(), ours);
+        const QList<QAction*> chartEntries = menu->actions();
+        QCOMPARE(chartEntries.mid(0, 2), ours);
+        QCOMPARE(chartEntries.size(), 4);
+        QVERIFY(chartEntries[2]->isSeparator());
+        QCOMPARE(chartEntries[3]->objectName(), QStringLiteral("MenuChartTimeAxis"));
         menu->close();
     }
 
@@ -325,7 +331,8 @@ class ClipboardTest : public QObject {
             }
             const KnownFrame& known = Known[frame - 1];
             QCOMPARE(row[4], QString::fromUtf16(known.unreadable));
-            QCOMPARE(row[5], QString::fromUtf16(known.line).replace(u'\t', u' '));
+            QCOMPARE(row[5], QString());  // pasted, not received: no time
+            QCOMPARE(row[6], QString::fromUtf16(known.line).replace(u'\t', u' '));
         }
         QVERIFY(fraction);
         // Frame 1, bytes 8A 7F B4, in full.
@@ -347,7 +354,7 @@ class ClipboardTest : public QObject {
         QCOMPARE(rows[0], QStringList(Header) << "137 frames found; the first 100 are listed");
         QCOMPARE(rows[100][0], QStringLiteral("100"));
         QCOMPARE(rows[100][1], QStringLiteral("100"));
-        QCOMPARE(rows[100][5], QStringLiteral("S1 64 80 B4"));
+        QCOMPARE(rows[100][6], QStringLiteral("S1 64 80 B4"));
         QCOMPARE(ParseHtml(Copied().html()), rows);
     }
 

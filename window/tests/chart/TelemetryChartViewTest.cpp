@@ -2,7 +2,9 @@
 //
 // The telemetry chart driven through its five grid operations, as the plotting routine drives
 // it, and checked on what Qt Charts holds and draws.
+#include <QAction>
 #include <QCategoryAxis>
+#include <QDateTime>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QHelpEvent>
@@ -460,6 +462,61 @@ class TelemetryChartViewTest : public QObject {
         QCOMPARE(picture.copy(0, band, drawn.width(), drawn.height())
                      .convertToFormat(QImage::Format_RGB32),
                  drawn.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // On the time axis, the rows stand where they were received: a gap of lost frames shows as
+    // a gap in the drawn line, the labels name round times of day, and the mark, the tooltips and
+    // clicks follow the points. Rows without a time keep the frame numbers.
+    void timeAxisShowsGaps() {
+        const qint64 start =
+            QDateTime(QDate(2026, 12, 13), QTime(10, 51, 0), Qt::UTC).toMSecsSinceEpoch();
+        const QList<int> seconds = {0, 10, 20, 80};
+        QList<ReceiveTime> times;
+        for (const int at : seconds)
+            times.append(ReceiveTime::Clock(start + at * 1000));
+        chart_->resize(640, 300);
+        chart_->SetQuantity(3);
+        Plot(*chart_, {13.0, 13.0, 13.0, 13.0}, false);
+        chart_->SetRowTimes(times);
+        chart_->Flush();
+        QVERIFY(chart_->TimeAxisAction()->isEnabled());
+        QVERIFY(!chart_->TimeOnXAxis());  // the frame numbers until the operator chooses
+        chart_->TimeAxisAction()->setChecked(true);
+        QVERIFY(chart_->TimeOnXAxis());
+        chart_->SetMarkedRow(4);
+        QCOMPARE(DrawnFrameLabels(*chart_),
+                 (QStringList{QStringLiteral("10:51:00"), QStringLiteral("10:51:15"),
+                              QStringLiteral("10:51:30"), QStringLiteral("10:51:45"),
+                              QStringLiteral("10:52:00"), QStringLiteral("10:52:15")}));
+        QCOMPARE(chart_->chart()->axes(Qt::Horizontal).at(0)->titleText(),
+                 QStringLiteral("received (UTC)"));
+
+        // Drawn: the line's ink along the plot's row of the value, at each point and between
+        // the first three, and none in the middle of the gap of 60 s.
+        const QImage image = chart_->grab().toImage();
+        QList<QPoint> drawn;
+        for (int row = 1; row <= 4; ++row)
+            drawn.append(PointAt(*chart_, QPointF(seconds[row - 1], 13.0)));
+        for (const QPoint& at : drawn)
+            QVERIFY(PixelsNear(image, at, 2, LineBlue) >= 5);
+        const int step = drawn[1].x() - drawn[0].x();
+        QVERIFY2(std::abs((drawn[3].x() - drawn[2].x()) - 6 * step) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(step).arg(drawn[3].x() - drawn[2].x())));
+        QVERIFY(PixelsNear(image, (drawn[2] + drawn[3]) / 2, 2, LineBlue) >= 5);  // the line
+        QCOMPARE(PixelsNear(image, (drawn[2] + drawn[3]) / 2 + QPoint(0, 30), 2, LineBlue), 0);
+        QVERIFY(PixelsNear(image, drawn[3], 11, MarkOrange) >= 20);
+        QCOMPARE(chart_->ToolTipAt(drawn[3]), QStringLiteral("#4: 13.00 V"));
+
+        // A row without a time: no time axis, whatever the choice.
+        times[2] = ReceiveTime();
+        chart_->SetRowTimes(times);
+        chart_->Flush();
+        QVERIFY(!chart_->TimeAxisAction()->isEnabled());
+        QVERIFY(!chart_->TimeOnXAxis());
+        QCOMPARE(DrawnFrameLabels(*chart_),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("4")}));
+        QCOMPARE(Line(*chart_)->at(3).x(), 4.0);
     }
 
     void noteOnFramesBeyondTheRows_data() {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -29,8 +30,10 @@
 #include "Form1.h"
 #include "Form1Controls.h"
 #include "KeyedAudio.h"
+#include "ReceiveTime.h"
 #include "RecordStore.h"
 #include "TestSupport.h"
+#include "browser/ReadoutBox.h"
 #include "listening/Listening.h"
 #include "listening/ListeningStrip.h"
 #include "listening/LiveInput.h"
@@ -170,6 +173,7 @@ class LiveListeningTest : public QObject {
         const QSize before = form->size();
         ui->Text8->setPlainText(QStringLiteral("CQ CQ"));
         QTest::mouseClick(ui->Option2, Qt::LeftButton);
+        const qint64 listened = QDateTime::currentMSecsSinceEpoch();
         Listen("beacon");
         QVERIFY(listening->Live());
         QTRY_COMPARE(form->size(), before + QSize(0, ListeningStrip::Height));
@@ -179,6 +183,17 @@ class LiveListeningTest : public QObject {
         for (const std::string& line : Beacon)
             expected.append(QString::fromStdString(line));
         QCOMPARE(ui->Text8->toPlainText().split(QLatin1Char('\n')), expected);
+        // Each frame by the clock, in the order received. The pipe source pours the audio in
+        // faster than it was keyed, so the times are those of the audio's own clock, started when
+        // its first block arrived: within a minute of when the test listened.
+        double previous = static_cast<double>(listened) / 1000.0 - 60.0;
+        for (int slot = 1; slot <= 3; ++slot) {
+            const ReceiveTime time = ReceiveTime::OfFrame(*ui->Text8->document(), slot);
+            QCOMPARE(time.kind(), ReceiveTime::Kind::Clock);
+            QVERIFY(time.Seconds() > previous);
+            QVERIFY(time.Seconds() < static_cast<double>(listened) / 1000.0 + 60.0);
+            previous = time.Seconds();
+        }
         QCOMPARE(ui->Frame1->title(), ui->Option2->text());
         QVERIFY(ui->Option2->isChecked());
         QVERIFY(Strip()
@@ -209,6 +224,12 @@ class LiveListeningTest : public QObject {
         auto* note = Strip()->findChild<QLabel*>(QStringLiteral("StoreNote"));
         QVERIFY(note->isVisibleTo(Strip()));
         QVERIFY2(note->text().contains(QStringLiteral("98 frames")), qPrintable(note->text()));
+        // The position text keeps its words, and warns beside them.
+        QCOMPARE(ui->Text4->text().section(QStringLiteral(" / "), 1), QStringLiteral("98"));
+        QVERIFY2(ui->Text4->toolTip().contains(QStringLiteral("98 frames")),
+                 qPrintable(ui->Text4->toolTip()));
+        QCOMPARE(ui->Text4->palette().color(QPalette::Text),
+                 ReadoutBox::WarningColour(ui->Text4->palette()));
         const QString text = ui->Text8->toPlainText();
 
         QTest::mouseClick(Strip()->findChild<QPushButton*>(QStringLiteral("StartNewPass")),
@@ -216,6 +237,7 @@ class LiveListeningTest : public QObject {
         QVERIFY(ui->Text8->document()->isEmpty());
         QCOMPARE(Module1::FramesFound, 0);
         QVERIFY(!note->isVisibleTo(Strip()));
+        QVERIFY(ui->Text4->toolTip().isEmpty());
         QVERIFY(listening->Live());
         ui->Text8->undo();
         QCOMPARE(ui->Text8->toPlainText(), text);

@@ -23,6 +23,7 @@
 #include "Form1.h"
 #include "Form1Controls.h"
 #include "KeyedAudio.h"
+#include "ReceiveTime.h"
 #include "RecordStore.h"
 #include "TestSupport.h"
 #include "listening/Listening.h"
@@ -192,6 +193,14 @@ class OpenFileTest : public QObject {
             expected.append(QString::fromStdString(line));
         QCOMPARE(Lines(*ui->Text8), expected);
         QCOMPARE(Module1::RecordCount, 3);
+        // Each frame keeps when its line began in the recording: the frames are lines 1, 3, 4.
+        const cw::keyer::Recording keyed = cw::keyer::Key(Beacon, KeyedAudio::Quick());
+        for (const auto& [slot, line] : {std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 3}}) {
+            const ReceiveTime time = ReceiveTime::OfFrame(*ui->Text8->document(), slot);
+            QCOMPARE(time.kind(), ReceiveTime::Kind::Recording);
+            QVERIFY2(std::abs(time.Seconds() - keyed.lines[line].seconds) < 0.1,
+                     qPrintable(QString::number(time.Seconds())));
+        }
         QCOMPARE(ui->Frame1->title(), ui->Option3->text());
         QVERIFY2(listening->Message().isEmpty(), qPrintable(listening->Message()));
         QVERIFY(!listening->Active());
