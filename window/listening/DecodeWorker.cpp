@@ -85,13 +85,10 @@ void DecodeWorker::EndStream() {
     emit Finished({}, false, lines_, frames_);
 }
 
-void DecodeWorker::FollowTone(double hz) {
-    if (decoder_)
-        decoder_->FollowTone(hz);
-}
-
 void DecodeWorker::Samples(const float* samples, std::size_t count) {
     const std::span<const float> block(samples, count);
+    if (const double follow = followHz_.exchange(-1.0); follow >= 0.0)
+        decoder_->FollowTone(follow);
     decoder_->Feed(block);
     // The level of this block stands for the columns it completes.
     double squares = 0.0;

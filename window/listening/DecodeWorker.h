@@ -37,14 +37,16 @@ class DecodeWorker : public QObject {
     // From any thread: ends a recording's decode at its next block. Rearm before the next one.
     void Cancel() { cancelled_ = true; }
     void Rearm() { cancelled_ = false; }
+    // From any thread: from the next block on, the decoder follows the tone nearest hz (a trace
+    // the operator picked on the waterfall), also in the middle of a recording's decode.
+    void FollowTone(double hz) { followHz_ = hz; }
 
     // On the worker's thread:
     // A live stream at this rate; Feed its samples, EndStream at its end.
     void StartStream(int sampleRate);
     void Feed(const QList<float>& samples);
     void EndStream();
-    // Follows the tone nearest hz (a trace the operator picked) until the stream ends.
-    void FollowTone(double hz);
+
     // Reads and decodes a whole recording, reporting its progress; Finished at its end.
     void DecodeRecording(const QString& path);
 
@@ -71,6 +73,7 @@ class DecodeWorker : public QObject {
     std::unique_ptr<cw::StreamDecoder> decoder_;
     std::unique_ptr<cw::Spectrum> spectrum_;
     std::atomic<bool> cancelled_{false};
+    std::atomic<double> followHz_{-1.0};  // a tone to follow not yet handed on; -1 for none
     int sampleRate_ = 0;
     std::size_t firstBin_ = 0;
     std::size_t lastBin_ = 0;

@@ -228,7 +228,7 @@ void Listening::FollowTrace(double hz) {
     // The decoder takes the strongest trace near the click; the mark shows the click until the
     // next line says where that trace is.
     strip_->waterfall()->SetTone(hz);
-    QMetaObject::invokeMethod(worker_, [worker = worker_, hz] { worker->FollowTone(hz); });
+    worker_->FollowTone(hz);
 }
 
 void Listening::ColumnHeard(const QList<float>& decibels, float levelDb, double seconds) {

@@ -27,12 +27,10 @@ inline cw::keyer::Settings Quick(int sampleRate = 8000) {
     return settings;
 }
 
-// Writes the lines keyed as a recording in the format the file name's ending says.
-inline bool WriteRecording(const QString& path, const std::vector<std::string>& lines,
-                           const cw::keyer::Settings& settings = Quick()) {
-    const cw::keyer::Recording keyed = cw::keyer::Key(lines, settings);
+// Writes samples as a recording in the format the file name's ending says.
+inline bool WriteSamples(const QString& path, const std::vector<float>& samples, int sampleRate) {
     SF_INFO info{};
-    info.samplerate = settings.sampleRate;
+    info.samplerate = sampleRate;
     info.channels = 1;
     info.format = path.endsWith(QStringLiteral(".flac"))  ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
                   : path.endsWith(QStringLiteral(".ogg")) ? SF_FORMAT_OGG | SF_FORMAT_VORBIS
@@ -42,9 +40,15 @@ inline bool WriteRecording(const QString& path, const std::vector<std::string>& 
         return false;
     // Noise peaks beyond full scale are clipped, not wrapped round.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const auto count = static_cast<sf_count_t>(keyed.samples.size());
-    const bool whole = sf_writef_float(file, keyed.samples.data(), count) == count;
+    const auto count = static_cast<sf_count_t>(samples.size());
+    const bool whole = sf_writef_float(file, samples.data(), count) == count;
     return sf_close(file) == 0 && whole;
+}
+
+// Writes the lines keyed as a recording.
+inline bool WriteRecording(const QString& path, const std::vector<std::string>& lines,
+                           const cw::keyer::Settings& settings = Quick()) {
+    return WriteSamples(path, cw::keyer::Key(lines, settings).samples, settings.sampleRate);
 }
 
 }  // namespace KeyedAudio

@@ -30,6 +30,7 @@
 #include "listening/ListeningStrip.h"
 #include "listening/OpenedFile.h"
 #include "listening/PasteBoxAppender.h"
+#include "listening/Waterfall.h"
 
 namespace {
 
@@ -210,6 +211,36 @@ class OpenFileTest : public QObject {
         const QStringList undone = Lines(*ui->Text8);
         QVERIFY(undone.size() > 1 && undone.size() < expected.size());
         QCOMPARE(undone, expected.mid(0, undone.size()));
+    }
+
+    // Two stations at once: the decoder takes the louder, until the operator clicks the other
+    // trace on the waterfall; from then on it follows that one, also in the middle of a
+    // recording's decode.
+    void clickedTraceIsFollowed() {
+        cw::keyer::Settings beacon = KeyedAudio::Quick();
+        beacon.toneHz = 600.0;
+        beacon.snrDb = 10.0;
+        cw::keyer::Settings other = KeyedAudio::Quick();
+        other.toneHz = 1000.0;
+        other.seed = 11;
+        std::vector<float> samples = cw::keyer::Key({Beacon[0]}, beacon).samples;
+        const std::vector<float> loud = cw::keyer::Key({"CQ CQ DE QX9ZT QX9ZT K"}, other).samples;
+        samples.resize(std::max(samples.size(), loud.size()), 0.0F);
+        for (std::size_t i = 0; i < loud.size(); ++i)
+            samples[i] = (samples[i] + loud[i]) / 2.0F;
+        const QString path = dir.filePath(QStringLiteral("two.wav"));
+        QVERIFY(KeyedAudio::WriteSamples(path, samples, beacon.sampleRate));
+
+        QVERIFY(Decode(path));
+        QCOMPARE(Module1::FramesFound, 0);
+
+        QSignalSpy ended(listening, &Listening::Ended);
+        form->Open(path);
+        QVERIFY(listening->Active());
+        emit Strip()->waterfall()->Clicked(610.0);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(Lines(*ui->Text8).last(), QString::fromStdString(Beacon[0]));
+        QCOMPARE(Module1::FramesFound, 1);
     }
 
     void recordingWithoutBeacon() {
