@@ -8,13 +8,16 @@
 #   chart_bench        a plot of 100 rows beside a repaint alone
 #   marks_bench        the paste box with its marks beside the same box without them
 #   keystroke_bench    the window beside a bare text box, by keystroke and paste
+#   listening_bench    a line appended while listening beside a bare box's append, the listening
+#                      strip's share of a core beside a bare widget, a 9-minute recording opened
+#                      beside the CW decoder alone
 #   startup_footprint  start-up and peak memory beside bare Qt widgets (prints its own ratios)
 # The widget benchmarks run offscreen, and report wall-clock time.
 #
 #   scripts/bench.sh [--benchmark_filter=REGEX ...]
 #
 # Extra arguments go to every Google Benchmark program. BENCH_BUILD names the build folder
-# (default build-bench); BENCH_PROGRAMS the programs to run (default: all five, in this order);
+# (default build-bench); BENCH_PROGRAMS the programs to run (default: all six, in this order);
 # BENCH_REPETITIONS the runs of each benchmark (default 9 for decoding, 5 for the widgets).
 # Then the CW decoder's sensitivity and speed beside multimon-ng (scripts/cw-sensitivity.sh;
 # BENCH_CW=0 leaves it out).
@@ -80,7 +83,7 @@ ratios() {
         }'
 }
 
-for program in ${BENCH_PROGRAMS:-decode_bench chart_bench marks_bench keystroke_bench startup_footprint}; do
+for program in ${BENCH_PROGRAMS:-decode_bench chart_bench marks_bench keystroke_bench listening_bench startup_footprint}; do
     start=$SECONDS
     case $program in
         decode_bench)
@@ -114,6 +117,14 @@ for program in ${BENCH_PROGRAMS:-decode_bench chart_bench marks_bench keystroke_
             run "$program" 5 --benchmark_enable_random_interleaving=true "$@"
             echo "floor: the same benchmark on the bare box (/0); /1 is with marks, or the window"
             medians 3 "$work/$program.csv" | ratios /0
+            ;;
+        listening_bench)
+            run listening_bench 5 "$@"
+            echo "wall clock; floor /0: the bare box's append, the CW decoder alone on the file"
+            medians 3 "$work/listening_bench.csv" | grep -v '^Strip' | ratios /0
+            echo "CPU time of the window's thread per second of audio (10 ms = 1 % of a core);"
+            echo "floor /0: a bare widget of the strip's size painted as often"
+            medians 4 "$work/listening_bench.csv" | grep '^Strip' | ratios /0
             ;;
         startup_footprint)
             echo

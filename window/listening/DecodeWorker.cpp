@@ -44,6 +44,7 @@ void DecodeWorker::Start(int sampleRate) {
     samplesFed_ = 0;
     streamStartMs_ = 0;
     live_ = false;
+    sinceColumn_.invalidate();
     lines_ = 0;
     frames_ = 0;
 }
@@ -99,6 +100,9 @@ void DecodeWorker::Samples(const float* samples, std::size_t count) {
     if (count > 0)
         level_ = Decibels(squares / static_cast<double>(count));
     samplesFed_ += count;
+    if (!live_ && sinceColumn_.isValid() &&
+        sinceColumn_.elapsed() < static_cast<qint64>(ColumnSeconds * 1000.0))
+        return;
     spectrum_->Feed(block, [this](std::span<const float> power) {
         for (std::size_t i = 0; i < power_.size(); ++i)
             power_[i] += power[firstBin_ + i];
@@ -108,6 +112,7 @@ void DecodeWorker::Samples(const float* samples, std::size_t count) {
         for (std::size_t i = 0; i < power_.size(); ++i)
             column[static_cast<qsizetype>(i)] = Decibels(power_[i] / static_cast<double>(rows_));
         emit Column(column, level_, static_cast<double>(samplesFed_) / sampleRate_);
+        sinceColumn_.start();
         std::fill(power_.begin(), power_.end(), 0.0);
         rows_ = 0;
     });

@@ -6,6 +6,7 @@
 // column every tenth of a second of audio.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -85,6 +86,9 @@ class DecodeWorker : public QObject {
     // A live stream's first sample by the clock (ms since the epoch); 0 for a recording.
     qint64 streamStartMs_ = 0;
     bool live_ = false;
+    // A recording decodes many times faster than real time: its waterfall gets a column of the
+    // audio at hand every tenth of a second of the clock, not of the audio.
+    QElapsedTimer sinceColumn_;
     int lines_ = 0;
     int frames_ = 0;
 };
