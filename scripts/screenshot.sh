@@ -10,6 +10,13 @@
 #   screenshot-dark.png  the sample under a dark colour scheme, given to Qt as desktops give it:
 #                        the qt6ct platform theme with its "darker" colours (the program itself
 #                        has no settings; the scheme lives in a throw-away config folder)
+#   screenshot-log.png   a decoder's text log opened from the command line
+#   screenshot-recording.png
+#                        a recording from our keyer opened from the command line, decoded, its
+#                        chart on the time axis (the chart's context menu, "Time on the x axis")
+#   screenshot-live.png  listening to the input of an audio server of the script's own, a pass
+#                        from our keyer played into it as it comes: the strip with the level,
+#                        the waterfall, the speed heard and the time
 #
 # The window runs in a session of the script's own: X server (1024x768, 96 dpi), session bus
 # and runtime folder.
@@ -73,4 +80,58 @@ shoot "$work/marks" "$work/marks.png" ctrl+Home
 convert "$work/marks.png" -crop 776x155+0+0 +repage -scale 200% "$folder/screenshot-marks.png"
 shoot "$work/sample" "$folder/screenshot-dark.png" "" \
     QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config"
-echo "Saved $folder/screenshot.png, screenshot-marks.png and screenshot-dark.png"
+
+# Listening. start PROGRAM-ARGUMENTS...: the program, its window found.
+start() {
+    env -u QT_QPA_PLATFORM "$build/window/korvantel-decoder" "$@" >/dev/null 2>&1 &
+    program=$!
+    in_window "$(await_window 'KORVANTEL CW Beacon Telemetry Decoder' "$program" 20)"
+}
+stop() {
+    kill "$program"
+    wait "$program" || true
+}
+cp "$work/sample" "$work/pass.log"
+start "$work/pass.log"
+sleep 1
+import -window "$window" "$folder/screenshot-log.png"
+stop
+
+"$build/cw/korvantel-cw-keyer" "$work/pass.flac" seed=4 rate=48000 frames=12 chatter=3 snr=-3 \
+    drift=4 >/dev/null
+start "$work/pass.flac"
+sleep 3
+click 500 250 3  # the chart's menu: copy table, copy image, then the x axis
+sleep 0.5
+xdotool key Down Down Down Return
+sleep 1
+import -window "$window" "$folder/screenshot-recording.png"
+stop
+
+mkdir -m 700 "$work/pulse"
+export PULSE_SERVER="unix:$work/pulse/native"
+HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n \
+    --exit-idle-time=-1 --log-level=error \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    --load="module-null-sink sink_name=air" \
+    --load="module-remap-source master=air.monitor source_name=receiver" &
+audio_server=$!
+on_exit 'kill "$audio_server" 2>/dev/null; wait "$audio_server" 2>/dev/null'
+for _ in $(seq 1 50); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+done
+"$build/cw/korvantel-cw-keyer" "$work/live.wav" seed=6 frames=8 chatter=2 snr=0 >/dev/null
+start
+xdotool mousemove --sync $((window_left + 54)) $(((window_menu + window_top) / 2)) click 1
+sleep 0.5
+xdotool key Down Return  # Listen: the server's one input
+pacat --playback --device=air --file-format=wav "$work/live.wav" &
+player=$!
+on_exit 'kill "$player" 2>/dev/null'
+sleep 40
+import -window "$window" "$folder/screenshot-live.png"
+stop
+kill "$player" 2>/dev/null || true
+echo "Saved in $folder: screenshot.png, screenshot-marks.png, screenshot-dark.png," \
+    "screenshot-log.png, screenshot-recording.png, screenshot-live.png"
