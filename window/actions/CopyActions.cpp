@@ -30,8 +30,11 @@ CopyActions::CopyActions(PasteBox* pasteBox, TelemetryChartView* chart, QObject*
     connect(copyTable_, &QAction::triggered, this, &CopyActions::CopyTable);
     connect(copyImage_, &QAction::triggered, this, &CopyActions::CopyImage);
 
+    // The chart takes no focus: from the keyboard, its entries are reached in the paste box's
+    // menu, the x axis's choice among them.
     connect(pasteBox_, &PasteBox::MenuOpening, this, [this](QMenu* menu) {
         menu->addSeparator();
+        menu->addAction(chart_->TimeAxisAction());
         AddEntries(menu);
     });
     chart_->viewport()->installEventFilter(this);

@@ -225,7 +225,9 @@ class ClipboardTest : public QObject {
             const QList<QAction*> actions = menu->actions();
             QVERIFY(actions.size() > 4);
             QCOMPARE(actions.mid(actions.size() - 2), ours);
-            QVERIFY(actions[actions.size() - 3]->isSeparator());
+            QCOMPARE(actions[actions.size() - 3]->objectName(),
+                     QStringLiteral("MenuChartTimeAxis"));
+            QVERIFY(actions[actions.size() - 4]->isSeparator());
             bool paste = false;
             for (QAction* action : actions)
                 paste = paste || action->text().remove(u'&').startsWith(QStringLiteral("Paste"));
