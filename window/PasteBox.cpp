@@ -14,6 +14,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "ReceiveTime.h"
+
 PasteBox::PasteBox(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -89,6 +91,28 @@ void PasteBox::insertFromMimeData(const QMimeData* source) {
         return;
     // The stock insertion, with plain text that certainly holds something: one edit, one undo
     // step, the cursor kept in view.
+    QTextCursor cursor = textCursor();
+    if (ReceiveTime::Of(cursor.block()).kind() != ReceiveTime::Kind::None) {
+        // Into a received line: the lines after the first break would take that line's block
+        // format, and its time with it. The first break gets a block of no time, which the
+        // breaks after it pass on.
+        const auto isBreak = [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+        };
+        const auto at = std::find_if(text.cbegin(), text.cend(), isBreak);
+        if (at != text.cend()) {
+            const qsizetype first = at - text.cbegin();
+            const qsizetype rest = first + (text.mid(first, 2) == QStringLiteral("\r\n") ? 2 : 1);
+            cursor.beginEditBlock();
+            cursor.insertText(text.left(first));
+            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertText(text.mid(rest));
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+    }
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
@@ -115,6 +139,18 @@ void PasteBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+    // A new line opened at the end of a received one takes its block's format, time and all:
+    // what is typed there was not received then. (A line split in the middle keeps the time in
+    // both halves: both were received then.)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QTextCursor cursor = textCursor();
+        if (cursor.block().length() <= 1 &&
+            ReceiveTime::Of(cursor.block()).kind() != ReceiveTime::Kind::None) {
+            cursor.joinPreviousEditBlock();  // one undo step with the break
+            ReceiveTime::Forget(cursor);
+            cursor.endEditBlock();
+        }
+    }
 }
 
 void PasteBox::dragEnterEvent(QDragEnterEvent* event) {

@@ -5,6 +5,8 @@
 // or opened from a log carries none, not even after a timed line or in a box emptied of timed
 // lines; and the box's undo brings the times back with the text.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QTest>
 #include <QTextBlock>
@@ -85,6 +87,20 @@ class ReceiveTimeTest : public QObject {
         QVERIFY2(!ToolTipOfLine(3).contains(QStringLiteral("received")),
                  qPrintable(ToolTipOfLine(3)));
         QVERIFY(!ToolTipOfLine(4).contains(QStringLiteral("received")));
+        // Typed and pasted after a received line: the new lines have no time; the received line
+        // keeps its own.
+        QTextCursor endOfFirst(ui->Text8->document()->firstBlock());
+        endOfFirst.movePosition(QTextCursor::EndOfBlock);
+        ui->Text8->setTextCursor(endOfFirst);
+        QTest::keyClick(ui->Text8, Qt::Key_Return);
+        QTest::keyClicks(ui->Text8, QStringLiteral("KORVANTEL S1 04 05 06"));
+        ui->Text8->setTextCursor(endOfFirst);
+        QApplication::clipboard()->setText(QStringLiteral("\r\nKORVANTEL S1 07 08 09\r\nCQ"));
+        ui->Text8->paste();
+        QCOMPARE(Module1::RecordCount, 6);
+        QCOMPARE(ReceivedCells(),
+                 (QStringList{QStringLiteral("2026-12-13 10:51:00"), QString(), QString(),
+                              QStringLiteral("2026-12-13 10:51:12"), QString(), QString()}));
         // Frames without a time: no time axis to offer.
         QVERIFY(!ui->MSChart1->TimeAxisAction()->isEnabled());
     }
