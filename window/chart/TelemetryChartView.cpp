@@ -5,9 +5,9 @@
 #include <QCategoryAxis>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
-#include <QGraphicsSimpleTextItem>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +23,9 @@
 #include "chart/AxisScale.h"
 
 namespace {
+
+// The chart's margin above the plot, without a note.
+constexpr int PlotTop = 6;
 
 // How near, in pixels, the mouse must rest to a point for the point's tooltip.
 constexpr qreal PointReach = 8.0;
@@ -127,7 +130,7 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     // fill of a paint.
     plot->setBackgroundVisible(false);
     viewport()->setAutoFillBackground(true);
-    plot->setMargins(QMargins(2, 6, 10, 2));
+    plot->setMargins(QMargins(2, PlotTop, 10, 2));
     plot->layout()->setContentsMargins(0, 0, 0, 0);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
@@ -160,8 +163,12 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
         series->attachAxis(yAxis_);
     ReplaceXAxis({}, {}, QStringLiteral("frame"));
 
-    note_ = new QGraphicsSimpleTextItem(plot);
-    note_->setZValue(10);
+    // The note is a widget of its own in a band above the plot, which opens while it shows: a
+    // new count in it ("first 100 of 2345 frames", at every frame a long pass adds) repaints the
+    // note alone, never the plot under it.
+    note_ = new QLabel(viewport());
+    note_->setObjectName(QStringLiteral("ChartNote"));
+    note_->setAutoFillBackground(true);
     note_->hide();
     PushColours();
     connect(plot, &QChart::plotAreaChanged, this, [this] { PlaceNote(); });
@@ -287,8 +294,12 @@ void TelemetryChartView::PushColours() {
         axis->setLinePenColor(colours.grid);
         axis->setGridLineColor(colours.grid);
     }
-    if (note_)
-        note_->setBrush(colours.note);
+    if (note_) {
+        QPalette notePalette = note_->palette();
+        notePalette.setColor(QPalette::Window, background);
+        notePalette.setColor(QPalette::WindowText, colours.note);
+        note_->setPalette(notePalette);
+    }
 }
 
 void TelemetryChartView::changeEvent(QEvent* event) {
@@ -549,20 +560,30 @@ void TelemetryChartView::PushNote() {
         const QString text =
             earlier_ ? QStringLiteral("last plot: no frames in the text now")
                      : QStringLiteral("first %1 of %2 frames").arg(rows).arg(framesFound_);
-        if (note_->text() != text || !note_->isVisible()) {
+        if (note_->text() != text) {
             note_->setText(text);
+            note_->adjustSize();
             PlaceNote();
-            note_->show();
         }
-    } else {
+        if (note_->isHidden()) {
+            // The band above the plot opens for it.
+            const QMargins margins = chart()->margins();
+            chart()->setMargins(QMargins(margins.left(), PlotTop + note_->sizeHint().height(),
+                                         margins.right(), margins.bottom()));
+            note_->show();
+            PlaceNote();
+        }
+    } else if (!note_->isHidden()) {
         note_->hide();
+        const QMargins margins = chart()->margins();
+        chart()->setMargins(QMargins(margins.left(), PlotTop, margins.right(), margins.bottom()));
     }
 }
 
 void TelemetryChartView::PlaceNote() {
     const QRectF area = chart()->plotArea();
-    const QRectF box = note_->boundingRect();
-    note_->setPos(area.right() - box.width() - 4, area.top() + 2);
+    const QPoint topRight = mapFromScene(chart()->mapToScene(area.topRight()));
+    note_->move(topRight.x() - note_->width(), std::max(0, topRight.y() - note_->height() - 2));
 }
 
 std::array<QXYSeries*, 5> TelemetryChartView::AllSeries() const {
@@ -594,7 +615,7 @@ QImage TelemetryChartView::Picture() {
 }
 
 QString TelemetryChartView::Note() const {
-    return note_->isVisible() ? note_->text() : QString();
+    return note_->isHidden() ? QString() : note_->text();
 }
 
 QString TelemetryChartView::RowLabel(int index) const {

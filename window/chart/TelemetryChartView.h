@@ -44,7 +44,7 @@
 
 class QAction;
 class QCategoryAxis;
-class QGraphicsSimpleTextItem;
+class QLabel;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -171,7 +171,7 @@ class TelemetryChartView : public QChartView {
     QScatterSeries* below_ = nullptr;       // and below it, at the bottom
     QCategoryAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
-    QGraphicsSimpleTextItem* note_ = nullptr;
+    QLabel* note_ = nullptr;
     QString decimalLabels_;  // the value axis's own label format, for values with decimals
     QStringList shownLabels_;
     QList<double> shownLabelPositions_;

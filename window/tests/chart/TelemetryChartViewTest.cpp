@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
@@ -443,6 +444,14 @@ class TelemetryChartViewTest : public QObject {
             chart_->mapFromScene(chart_->chart()->mapToScene(area.bottomLeft()));
         check("value labels",
               StrongestInk(image, QRect(0, 0, leftAxis.x() - 4, leftAxis.y()), background));
+        // The note, "first 6 of 137 frames", stands in its band above the plot.
+        const auto* note = chart_->findChild<QLabel*>(QStringLiteral("ChartNote"));
+        QVERIFY(note);
+        const QRect noteArea = note->geometry();
+        const QPoint plotTop = chart_->mapFromScene(chart_->chart()->mapToScene(area.topLeft()));
+        QVERIFY2(noteArea.bottom() < plotTop.y(),
+                 qPrintable(QStringLiteral("%1 %2").arg(noteArea.bottom()).arg(plotTop.y())));
+        check("note", StrongestInk(image, noteArea, background));
     }
 
     // The picture for a report names the quantity and unit above the chart as drawn.
