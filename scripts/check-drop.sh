@@ -28,17 +28,6 @@ running=$!
 on_exit 'kill "$running" 2>/dev/null'
 in_window "$(await_window 'KORVANTEL CW Beacon Telemetry Decoder' "$running" 30)"
 
-boxHolds() {  # PATTERN: the paste box's whole text, by Ctrl+A and Ctrl+C in it, holds it
-    click 400 60
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    for _ in $(seq 1 50); do
-        timeout 10 xclip -selection clipboard -o >"$work/box.txt" 2>/dev/null || true
-        grep -q "$1" "$work/box.txt" && return
-        sleep 0.2
-    done
-    fail "the paste box does not hold $1; it holds: $(head -c 300 "$work/box.txt")"
-}
-
 drop() {  # FILE: drags the file from the drag source onto the paste box and lets go there
     env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$drag_source" "$1" >"$work/drag.out" 2>&1 &
     local source=$! sx sy
@@ -66,7 +55,9 @@ drop() {  # FILE: drags the file from the drag source onto the paste box and let
 }
 
 drop "$work/pass.log"
-boxHolds 'KORVANTEL S1 5A 6B 7C'
+click 400 60
+box_holds 'KORVANTEL S1 5A 6B 7C'
 drop "$work/pass.wav"
-boxHolds "$first_frame"
+click 400 60
+box_holds "$first_frame"
 echo "$me: a text log and a recording dropped onto the paste box land in it"

@@ -43,20 +43,7 @@ printf 'KORVANTEL S1 5A 6B 7C\r\n' >"$work/first.log"
 printf 'KORVANTEL S1 4D 5E 6F\n' >"$work/second.log"
 # An audio server of the check's own (its files in the work folder), with an input to listen
 # to: a null sink's monitor remapped as a source, since Qt lists no monitor.
-mkdir -m 700 "$work/pulse"
-export PULSE_SERVER="unix:$work/pulse/native"
-HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n \
-    --exit-idle-time=-1 --log-level=error \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-    --load="module-null-sink sink_name=air" \
-    --load="module-remap-source master=air.monitor source_name=receiver" &
-audio_server=$!
-on_exit 'kill "$audio_server" 2>/dev/null; wait "$audio_server" 2>/dev/null'
-for _ in $(seq 1 50); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.1
-done
-pactl info >/dev/null 2>&1 || fail "the audio server did not start"
+audio_server_start
 
 strace -f -qq -o "$work/trace" \
     -e trace=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,mknod,mknodat,socket,connect,bind \
@@ -77,16 +64,7 @@ on_exit 'kill "$traced" 2>/dev/null; leftovers >/dev/null'
 in_window "$(await_window 'KORVANTEL CW Beacon Telemetry Decoder' "$traced" 30)"
 # The window grows while it listens; its menu bar stays where it is.
 menubar=$(((window_menu + window_top) / 2))
-boxHolds() {  # PATTERN: the paste box's whole text, by Ctrl+A and Ctrl+C in it, holds it
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    for _ in $(seq 1 30); do
-        timeout 10 xclip -selection clipboard -o >"$work/box.txt" 2>/dev/null || true
-        grep -q "$1" "$work/box.txt" && return
-        sleep 0.2
-    done
-    fail "the paste box does not hold $1"
-}
-boxHolds 'KORVANTEL S1 5A 6B 7C'  # the log named on the command line
+box_holds 'KORVANTEL S1 5A 6B 7C'  # the log named on the command line
 
 click 400 60  # into the paste box
 xclip -selection clipboard -i "$work/sample.txt" 2>/dev/null  # serves the paste until the end
@@ -168,7 +146,7 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 click 400 60  # the window has the focus again
-boxHolds 'KORVANTEL S1 4D 5E 6F'
+box_holds 'KORVANTEL S1 4D 5E 6F'
 
 # A minute of listening to the server's one input, the first item of the Listen menu (right of
 # File), with a tone played into it; then its Stop, the item after the inputs.

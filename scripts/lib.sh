@@ -186,3 +186,38 @@ popup() {
         [[ "$candidate" != "$window" ]] && echo "$candidate" && return
     done
 }
+
+# audio_server_start: an audio server of the caller's own, its files in $work/pulse, with one
+# input to listen to: a null sink "air", whose monitor is remapped as the source "receiver"
+# (Qt lists no monitor). PULSE_SERVER points at it; it ends with the script.
+audio_server_start() {
+    need pulseaudio pactl
+    mkdir -m 700 "$work/pulse"
+    export PULSE_SERVER="unix:$work/pulse/native"
+    HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n \
+        --exit-idle-time=-1 --log-level=error \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+        --load="module-null-sink sink_name=air" \
+        --load="module-remap-source master=air.monitor source_name=receiver" &
+    audio_server=$!
+    on_exit 'kill "$audio_server" 2>/dev/null; wait "$audio_server" 2>/dev/null'
+    local _
+    for _ in $(seq 1 50); do
+        pactl info >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    fail "the audio server did not start"
+}
+
+# box_holds PATTERN: the paste box's whole text, by Ctrl+A and Ctrl+C in it (the window has
+# the keyboard), holds PATTERN; it is left in $work/box.txt.
+box_holds() {
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    local _
+    for _ in $(seq 1 50); do
+        timeout 10 xclip -selection clipboard -o >"$work/box.txt" 2>/dev/null || true
+        grep -q "$1" "$work/box.txt" && return
+        sleep 0.2
+    done
+    fail "the paste box does not hold $1; it holds: $(head -c 300 "$work/box.txt")"
+}

@@ -108,19 +108,7 @@ sleep 1
 import -window "$window" "$folder/screenshot-recording.png"
 stop
 
-mkdir -m 700 "$work/pulse"
-export PULSE_SERVER="unix:$work/pulse/native"
-HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n \
-    --exit-idle-time=-1 --log-level=error \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-    --load="module-null-sink sink_name=air" \
-    --load="module-remap-source master=air.monitor source_name=receiver" &
-audio_server=$!
-on_exit 'kill "$audio_server" 2>/dev/null; wait "$audio_server" 2>/dev/null'
-for _ in $(seq 1 50); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.1
-done
+audio_server_start
 "$build/cw/korvantel-cw-keyer" "$work/live.wav" seed=6 frames=8 chatter=2 snr=0 >/dev/null
 start
 xdotool mousemove --sync $((window_left + 54)) $(((window_menu + window_top) / 2)) click 1
