@@ -107,7 +107,7 @@ const Columns& HeardColumns() {
                              made.decibels.push_back(decibels);
                              made.levels.push_back(level);
                          });
-        worker.StartStream(settings.sampleRate);
+        worker.StartStream(settings.sampleRate, 1);
         QList<float> samples(keyed.samples.begin(), keyed.samples.end());
         worker.Feed(samples);
         worker.EndStream();

@@ -124,10 +124,12 @@ TEST(StreamDecoder, FollowsTheToneItIsToldTo) {
     EXPECT_EQ(Texts(followed), std::vector<std::string>{Pass[0]});
     for (const DecodedLine& line : followed)
         EXPECT_NEAR(line.toneHz, 600.0, 20.0);
-    // Told while the stream runs, before the line.
+    // Told while the stream runs: half a second in, before the line's first character.
     StreamDecoder decoder(8000);
+    const std::span<const float> all(samples);
+    decoder.Feed(all.first(4000));
     decoder.FollowTone(590.0);
-    decoder.Feed(samples);
+    decoder.Feed(all.subspan(4000));
     decoder.Finish();
     EXPECT_EQ(Texts(decoder.TakeLines()), std::vector<std::string>{Pass[0]});
 }

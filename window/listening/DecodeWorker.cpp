@@ -54,7 +54,8 @@ void DecodeWorker::Reset() {
     spectrum_.reset();
 }
 
-void DecodeWorker::StartStream(int sampleRate) {
+void DecodeWorker::StartStream(int sampleRate, int session) {
+    session_ = session;
     try {
         Start(sampleRate);
         live_ = true;
@@ -62,7 +63,7 @@ void DecodeWorker::StartStream(int sampleRate) {
         Reset();
         emit Finished(QStringLiteral("The input cannot be decoded: %1.")
                           .arg(QString::fromStdString(error.what())),
-                      false, 0, 0);
+                      false, 0, 0, session_);
     }
 }
 
@@ -83,7 +84,7 @@ void DecodeWorker::EndStream() {
     decoder_->Finish();
     Deliver();
     Reset();
-    emit Finished({}, false, lines_, frames_);
+    emit Finished({}, false, lines_, frames_, session_);
 }
 
 void DecodeWorker::Samples(const float* samples, std::size_t count) {
@@ -137,11 +138,13 @@ void DecodeWorker::Deliver() {
     emit Lines(lines, times, frames, decoded.back().wordsPerMinute, decoded.back().toneHz);
 }
 
-void DecodeWorker::DecodeRecording(const QString& path) {
+void DecodeWorker::DecodeRecording(const QString& path, int session) {
+    session_ = session;
     const QString name = QFileInfo(path).fileName();
     auto fail = [&](const QString& why) {
         Reset();
-        emit Finished(QStringLiteral("Cannot decode %1: %2.").arg(name, why), false, 0, 0);
+        emit Finished(QStringLiteral("Cannot decode %1: %2.").arg(name, why), false, 0, 0,
+                      session_);
     };
     std::unique_ptr<cw::Recording> recording;
     try {
@@ -170,5 +173,5 @@ void DecodeWorker::DecodeRecording(const QString& path) {
         Deliver();
     }
     Reset();
-    emit Finished({}, cancelled, lines_, frames_);
+    emit Finished({}, cancelled, lines_, frames_, session_);
 }

@@ -41,15 +41,18 @@ class DecodeWorker : public QObject {
     // From any thread: from the next block on, the decoder follows the tone nearest hz (a trace
     // the operator picked on the waterfall), also in the middle of a recording's decode.
     void FollowTone(double hz) { followHz_ = hz; }
+    // From any thread, before a stream or recording starts: forgets a tone not yet handed on.
+    void ForgetTone() { followHz_ = -1.0; }
 
     // On the worker's thread:
     // A live stream at this rate; Feed its samples, EndStream at its end.
-    void StartStream(int sampleRate);
+    // Each stream or recording carries the session number it is started with; Finished names it.
+    void StartStream(int sampleRate, int session);
     void Feed(const QList<float>& samples);
     void EndStream();
 
     // Reads and decodes a whole recording, reporting its progress; Finished at its end.
-    void DecodeRecording(const QString& path);
+    void DecodeRecording(const QString& path, int session);
 
   signals:
     // Lines completed, oldest first, each with the time it was received (the clock's for a live
@@ -63,7 +66,7 @@ class DecodeWorker : public QObject {
     void Progress(int permille);
     // The stream or recording ended: `problem` empty when it was decoded to its end (or
     // cancelled), else what went wrong, for the operator.
-    void Finished(const QString& problem, bool cancelled, int lines, int frames);
+    void Finished(const QString& problem, bool cancelled, int lines, int frames, int session);
 
   private:
     void Start(int sampleRate);
@@ -76,6 +79,7 @@ class DecodeWorker : public QObject {
     std::atomic<bool> cancelled_{false};
     std::atomic<double> followHz_{-1.0};  // a tone to follow not yet handed on; -1 for none
     int sampleRate_ = 0;
+    int session_ = 0;
     std::size_t firstBin_ = 0;
     std::size_t lastBin_ = 0;
     std::size_t rowsPerColumn_ = 1;

@@ -132,7 +132,10 @@ void Listening::Open(const QString& path) {
     if (strip_->isHidden())
         stripDelay_->start();
     worker_->Rearm();
-    QMetaObject::invokeMethod(worker_, [worker = worker_, path] { worker->DecodeRecording(path); });
+    worker_->ForgetTone();  // a click meant for the stream before
+    QMetaObject::invokeMethod(worker_, [worker = worker_, path, session = ++session_] {
+        worker->DecodeRecording(path, session);
+    });
     emit Began();
 }
 
@@ -177,8 +180,13 @@ void Listening::Listen(const QByteArray& deviceId) {
                         .arg(recordingName_));
         return;
     }
-    if (live_)
+    if (live_) {
+        // Another input, or the same one again: the stream so far ends (its last lines still
+        // come in), and its end, when the worker reports it, is not this stream's.
         Stop();
+        live_ = false;
+        ++session_;
+    }
     if (!input_->Start(deviceId))
         return;
     live_ = true;
@@ -186,8 +194,11 @@ void Listening::Listen(const QByteArray& deviceId) {
     strip_->Begin(ListeningStrip::Mode::Live,
                   QStringLiteral("Listening to %1").arg(input_->DeviceName()));
     ShowStrip(true);
+    worker_->ForgetTone();  // a click meant for the stream before
     QMetaObject::invokeMethod(
-        worker_, [worker = worker_, rate = input_->SampleRate()] { worker->StartStream(rate); });
+        worker_, [worker = worker_, rate = input_->SampleRate(), session = ++session_] {
+            worker->StartStream(rate, session);
+        });
     AfterDecode();
     emit Began();
 }
@@ -244,7 +255,10 @@ void Listening::ColumnHeard(const QList<float>& decibels, float levelDb, double 
     }
 }
 
-void Listening::WorkerFinished(const QString& problem, bool cancelled, int lines, int frames) {
+void Listening::WorkerFinished(const QString& problem, bool cancelled, int lines, int frames,
+                               int session) {
+    if (session != session_)
+        return;  // an input left for another: listening goes on
     const bool wasRecording = recording_;
     recording_ = false;
     live_ = false;

@@ -66,7 +66,7 @@ class Listening : public QObject {
                       double wordsPerMinute, double toneHz);
     void FollowTrace(double hz);
     void ColumnHeard(const QList<float>& decibels, float levelDb, double seconds);
-    void WorkerFinished(const QString& problem, bool cancelled, int lines, int frames);
+    void WorkerFinished(const QString& problem, bool cancelled, int lines, int frames, int session);
     void InputFailed(const QString& message);
 
     QPlainTextEdit& box_;
@@ -81,6 +81,9 @@ class Listening : public QObject {
     QSize clientSize_;
     bool recording_ = false;
     bool live_ = false;
+    // The number of the latest stream or recording started: the end of an earlier one (an input
+    // left for another) changes nothing.
+    int session_ = 0;
     QString recordingName_;
     double recordingSeconds_ = 0.0;
     QString message_;

@@ -37,6 +37,12 @@ OpenedFile OpenedFile::Read(const QString& path) {
         file.message = QStringLiteral("%1 is a folder, not a file.").arg(name);
         return file;
     }
+    // A pipe or a device would be read until its writer ends, if ever, with the window waiting.
+    if (info.exists() && !info.isFile()) {
+        file.message =
+            QStringLiteral("%1 is a pipe or a device, not a log or a recording.").arg(name);
+        return file;
+    }
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
         file.message = QStringLiteral("Cannot read %1: %2.").arg(name, source.errorString());

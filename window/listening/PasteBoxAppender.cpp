@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 void PasteBoxAppender::Append(const QString& text) {
     Append(QStringList{text}, {});
@@ -26,7 +27,9 @@ void PasteBoxAppender::Append(const QStringList& lines, const QList<ReceiveTime>
     end.movePosition(QTextCursor::End);
     // A line of its own: after the last line's break, or with one where the text ends inside a
     // line.
-    const bool onNewLine = end.block().length() <= 1;
+    // (An empty last line where the operator's cursor stands is theirs: the new lines go below.)
+    const bool operatorOnLastLine = std::max(anchor, position) >= end.block().position();
+    const bool onNewLine = end.block().length() <= 1 && !operatorOnLastLine;
     // An edit block of its own: an undo step of its own, never merged with the operator's
     // typing nor with the text appended before. Each line's block carries its own time (or
     // none), never the one of the line before it.
@@ -41,11 +44,8 @@ void PasteBoxAppender::Append(const QStringList& lines, const QList<ReceiveTime>
     }
     end.endEditBlock();
 
-    if (followEnd) {
-        bar->setValue(bar->maximum());
-        return;
-    }
-    // A cursor at the end moved along with the insertion: it goes back where the operator left it.
+    // A cursor at the end moved along with the insertion: it goes back where the operator left
+    // it, so that what they type next goes on their own line, never into a received one.
     const QTextCursor now = box_.textCursor();
     if (now.anchor() != anchor || now.position() != position) {
         QTextCursor kept(&document);
@@ -53,7 +53,8 @@ void PasteBoxAppender::Append(const QStringList& lines, const QList<ReceiveTime>
         kept.setPosition(position, QTextCursor::KeepAnchor);
         box_.setTextCursor(kept);
     }
-    bar->setValue(scrolled);
+    // The view follows the new lines where it showed the end, as a terminal does.
+    bar->setValue(followEnd ? bar->maximum() : scrolled);
 }
 
 void PasteBoxAppender::Clear() {

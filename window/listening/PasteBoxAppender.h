@@ -2,9 +2,10 @@
 //
 // Text that arrives from elsewhere (an opened log, decoded lines of a recording or of the live
 // receiver) goes to the end of the paste box, on a line of its own, as one ordinary edit of the
-// box: one change notification, one undo step. The operator's cursor, selection and scroll
-// position stay where they were, unless the box showed its end: then it follows the new text, as
-// a terminal does.
+// box: one change notification, one undo step. The operator's cursor and selection stay where
+// they were, also at the end of the text (what they type goes on their own line); the scroll
+// position too, unless the box showed its end: then the view follows the new text, as a terminal
+// does.
 #pragma once
 
 #include <QList>

@@ -210,6 +210,23 @@ class LiveListeningTest : public QObject {
         QCOMPARE(Module1::RecordCount, 3);
     }
 
+    // The input chosen again while listening: the old stream ends, listening goes on with the
+    // new one, and only its own end stops it.
+    void choosingTheInputAgainGoesOnListening() {
+        Listen("beacon");
+        QVERIFY(listening->Live());
+        Listen("beacon");
+        Feed();
+        QTRY_COMPARE_WITH_TIMEOUT(Module1::RecordCount, 3, 30000);
+        QVERIFY(listening->Live());
+        QVERIFY(!Strip()->isHidden());
+        QSignalSpy ended(listening, &Listening::Ended);
+        listening->Stop();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!listening->Live());
+    }
+
     // Before the store fills, the strip says how many frames the text holds; "Start a new pass"
     // moves the text out of the box as one edit, undone by Ctrl+Z, and listening goes on into
     // the empty box.

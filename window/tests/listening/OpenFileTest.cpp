@@ -6,6 +6,8 @@
 // their lines appended, a recording without a beacon, a broken one, a cancelled one; the Listen
 // menu without an audio server; and lines appended while the operator reads elsewhere in the
 // box.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -146,6 +148,8 @@ class OpenFileTest : public QObject {
                               << QByteArray(OpenedFile::MaxTextBytes + 1, 'S')
                               << "huge.log is too large";
         QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << "folder is a folder";
+        QTest::newRow("pipe") << QStringLiteral("pipe") << QByteArray()
+                              << "pipe is a pipe or a device";
     }
 
     // Each says what is wrong in the window, and the text and its undo stay as they were.
@@ -156,6 +160,8 @@ class OpenFileTest : public QObject {
         QString path = dir.filePath(name);
         if (name == QStringLiteral("folder"))
             QVERIFY(QDir(dir.path()).mkpath(name));
+        else if (name == QStringLiteral("pipe"))  // no writer: reading it would wait for ever
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else if (name != QStringLiteral("gone.log"))
             path = Write(name, bytes);
         const QSize before = form->size();
@@ -360,6 +366,28 @@ class OpenFileTest : public QObject {
         QVERIFY(bar->maximum() > before);
         QCOMPARE(bar->value(), bar->maximum());
         QCOMPARE(Lines(*ui->Text8).last(), QStringLiteral("KORVANTEL S1 C0 01 FE"));
+
+        // Typing a line at the end while the view follows: a line arriving goes below it, and
+        // the rest of what is typed stays on the operator's line.
+        ui->Text8->moveCursor(QTextCursor::End);
+        QTest::keyClick(ui->Text8, Qt::Key_Return);
+        QTest::keyClicks(ui->Text8, QStringLiteral("KORVANTEL S1 0"));
+        bar->setValue(bar->maximum());
+        appender.Append(QStringLiteral("KORVANTEL S1 8A 7F B4"));
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClicks(ui->Text8, QStringLiteral("1 02 03"));
+        QCOMPARE(Lines(*ui->Text8).mid(Lines(*ui->Text8).size() - 2),
+                 (QStringList{QStringLiteral("KORVANTEL S1 01 02 03"),
+                              QStringLiteral("KORVANTEL S1 8A 7F B4")}));
+        // A new empty last line, just opened by the operator, is theirs too: a line arriving
+        // goes below it.
+        ui->Text8->moveCursor(QTextCursor::End);
+        QTest::keyClick(ui->Text8, Qt::Key_Return);
+        appender.Append(QStringLiteral("KORVANTEL S1 C0 01 FE"));
+        QTest::keyClicks(ui->Text8, QStringLiteral("CQ"));
+        QCOMPARE(Lines(*ui->Text8).mid(Lines(*ui->Text8).size() - 3),
+                 (QStringList{QStringLiteral("KORVANTEL S1 8A 7F B4"), QStringLiteral("CQ"),
+                              QStringLiteral("KORVANTEL S1 C0 01 FE")}));
     }
 };
 
