@@ -99,9 +99,12 @@ int Child(const QString& role, Subject kind, int argc, char** argv) {
     box->paste();
     QCoreApplication::processEvents();
     if (idle) {
-        // The box has the focus and its cursor blinks; nothing else happens.
+        // The box has the focus and its cursor blinks in view; nothing else happens. Both boxes
+        // show the cursor: a bare box whose cursor lies outside the view repaints nothing at a
+        // blink, which would make an idle floor of nothing.
         subject->activateWindow();
         box->setFocus();
+        box->ensureCursorVisible();
         QTest::qWait(500);
         const double before = CpuMs();
         QTest::qWait(IdleMs);
