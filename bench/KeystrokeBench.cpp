@@ -8,7 +8,8 @@
 // first line, or in the middle), alternately a letter and a backspace, and includes the event
 // loop's turn (the chart's and the box's repaints). Paste: one paste of the whole text into a
 // fresh window or box. After a paste: the first tooltip and the context menu's opening. The
-// repair "Put each frame on its own line" and its undo, beside one replace and its undo. Hostile:
+// repair "Put each frame on its own line" and its undo, beside one replace and its undo; CLS
+// after that undo. A move of the record selector (its goal is absolute: 16 ms). Hostile:
 // a keystroke at the end of texts that are not beacon text at all.
 //
 //   keystroke_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -21,7 +22,9 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -283,6 +286,92 @@ void PutFramesOnLines(benchmark::State& state) {
 }
 BENCHMARK(PutFramesOnLines)
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// A move of the record selector on a 10 MB text: the window shows the frame everywhere (the
+// position text, the readouts, the chart's mark) and highlights its line in the paste box,
+// scrolling the box to it. Timed up to the end of the event loop's turn (the repaints). Either
+// the first move right after the paste, in a fresh window each time, or later moves between the
+// first, the middle and the last slot. The goal is absolute (16 ms, a frame at 60 Hz): the bare
+// box has no selector.
+// args: first move after the paste (1) or later moves (0)
+void SelectorMove(benchmark::State& state) {
+    const bool first = state.range(0) != 0;
+    QApplication::clipboard()->setText(Beacon(10'000'000));
+    Subject subject;
+    QScrollBar* selector = nullptr;
+    const auto fresh = [&] {
+        subject = Make(true);
+        Paste(*subject.box);
+        selector = subject.top->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    };
+    if (!first)
+        fresh();
+    int move = 0;
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            subject.top.reset();
+            fresh();
+            state.ResumeTiming();
+        }
+        const int places[] = {selector->maximum(), selector->maximum() / 2, selector->minimum()};
+        selector->setValue(places[move++ % 3]);
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(first ? "window, first move after a paste" : "window, later moves");
+}
+BENCHMARK(SelectorMove)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SelectorMove)->Arg(0)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CLS after "Put each frame on its own line" on one run-on line of frames, and its undo: the
+// window's clear beside the bare box's clear of the same text after one replace and its undo.
+// Its cost should follow the text: the two sizes tell whether it grows faster.
+// args: window (1) or bare (0), frames on the line
+void ClearAfterUndoneSplit(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    QString runOn;
+    QString lines;
+    for (std::int64_t i = 0; i < state.range(1); ++i) {
+        const QString frame =
+            QStringLiteral("KORVANTEL S1 %1 7F B4").arg(i % 256, 2, 16, QLatin1Char('0'));
+        runOn += frame + u' ';
+        lines += frame + u'\n';
+    }
+    QApplication::clipboard()->setText(runOn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Subject subject = Make(window);
+        Paste(*subject.box);
+        if (window) {
+            RepairActions::PutFramesOnLines(*subject.box);
+        } else {
+            QTextCursor all(subject.box->document());
+            all.select(QTextCursor::Document);
+            all.insertText(lines);
+        }
+        QCoreApplication::processEvents();
+        subject.box->undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (window) {
+            subject.top->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        } else {
+            QTextCursor all(subject.box->document());
+            all.select(QTextCursor::Document);
+            all.removeSelectedText();
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        subject.top.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(window ? "window" : "bare");
+}
+BENCHMARK(ClearAfterUndoneSplit)
+    ->ArgsProduct({{0, 1}, {100'000, 200'000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
