@@ -129,10 +129,13 @@ Subject Make(bool window) {
     return subject;
 }
 
+// Pastes the clipboard's text into the focused box, and lets the event loop run what the paste
+// left for it (repaints, and the work that a zero-time timer put off until after them).
 void Paste(QPlainTextEdit& box) {
     box.setFocus();
     box.paste();
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
 }
 
 // Types at the text cursor, alternately a letter and a backspace. Each keystroke is also timed
