@@ -247,6 +247,19 @@ BENCHMARK(AfterPaste)
     ->UseRealTime()
     ->Iterations(3);
 
+// "Put each frame on its own line" in the window; in the bare box, one replace of the whole text
+// by the same text with its breaks (`lines`). Then the event loop's turn.
+void PutOnLines(Subject& subject, bool window, const QString& lines) {
+    if (window) {
+        RepairActions::PutFramesOnLines(*subject.box);
+    } else {
+        QTextCursor all(subject.box->document());
+        all.select(QTextCursor::Document);
+        all.insertText(lines);
+    }
+    QCoreApplication::processEvents();
+}
+
 // "Put each frame on its own line" on 5 MB of beacon text as one run-on line, then its undo: the
 // window's repair beside one replace of the whole text by the same text with its breaks in the
 // bare box, and that replace's undo.
@@ -262,16 +275,7 @@ void PutFramesOnLines(benchmark::State& state) {
         Subject subject = Make(window);
         QApplication::clipboard()->setText(runOn);
         Paste(*subject.box);
-        const auto repair = [&] {
-            if (window) {
-                RepairActions::PutFramesOnLines(*subject.box);
-            } else {
-                QTextCursor all(subject.box->document());
-                all.select(QTextCursor::Document);
-                all.insertText(lines);
-            }
-            QCoreApplication::processEvents();
-        };
+        const auto repair = [&] { PutOnLines(subject, window, lines); };
         if (undo)
             repair();
         state.ResumeTiming();
@@ -348,14 +352,7 @@ void ClearAfterUndoneSplit(benchmark::State& state) {
         state.PauseTiming();
         Subject subject = Make(window);
         Paste(*subject.box);
-        if (window) {
-            RepairActions::PutFramesOnLines(*subject.box);
-        } else {
-            QTextCursor all(subject.box->document());
-            all.select(QTextCursor::Document);
-            all.insertText(lines);
-        }
-        QCoreApplication::processEvents();
+        PutOnLines(subject, window, lines);
         subject.box->undo();
         QCoreApplication::processEvents();
         state.ResumeTiming();
