@@ -353,6 +353,11 @@ void ClearAfterUndoneSplit(benchmark::State& state) {
         Subject subject = Make(window);
         Paste(*subject.box);
         PutOnLines(subject, window, lines);
+        if (subject.box->document()->blockCount() < state.range(1)) {
+            state.SkipWithError("the text was not put on lines");
+            state.ResumeTiming();
+            break;
+        }
         subject.box->undo();
         QCoreApplication::processEvents();
         state.ResumeTiming();
