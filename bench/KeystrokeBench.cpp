@@ -138,21 +138,34 @@ void Paste(QPlainTextEdit& box) {
         QCoreApplication::processEvents();
 }
 
-// Types at the text cursor, alternately a letter and a backspace. Each keystroke is also timed
-// on its own: the counter "median_ms" is their median.
+// The timed part of each iteration, also on its own: every benchmark here reports the counter
+// "median_ms", their median (the reports need the same counters in every run).
+class Times {
+  public:
+    void Start() { clock_.start(); }
+    void Stop() { times_.push_back(static_cast<double>(clock_.nsecsElapsed()) / 1e6); }
+    void Report(benchmark::State& state) {
+        std::sort(times_.begin(), times_.end());
+        state.counters["median_ms"] = times_.empty() ? 0.0 : times_[times_.size() / 2];
+    }
+
+  private:
+    std::vector<double> times_;
+    QElapsedTimer clock_;
+};
+
+// Types at the text cursor, alternately a letter and a backspace, each keystroke timed.
 void Type(benchmark::State& state, QPlainTextEdit& box) {
     bool typed = false;
-    std::vector<double> times;
-    QElapsedTimer clock;
+    Times times;
     for (auto _ : state) {
-        clock.start();
+        times.Start();
         QTest::keyClick(&box, typed ? Qt::Key_Backspace : Qt::Key_X);
         QCoreApplication::processEvents();
-        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        times.Stop();
         typed = !typed;
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    times.Report(state);
 }
 
 void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
@@ -210,6 +223,7 @@ void AfterPaste(benchmark::State& state) {
     const bool window = state.range(0) != 0;
     const bool menu = state.range(1) != 0;
     QApplication::clipboard()->setText(Beacon(10'000'000));
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
@@ -220,6 +234,7 @@ void AfterPaste(benchmark::State& state) {
         QTextCursor at(frame);
         subject.box->setTextCursor(at);
         state.ResumeTiming();
+        times.Start();
         if (menu) {
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                                     subject.box->mapToGlobal(QPoint(5, 5)));
@@ -231,6 +246,7 @@ void AfterPaste(benchmark::State& state) {
             QToolTip::showText(QPoint(10, 10), tip, subject.box);
         }
         QCoreApplication::processEvents();
+        times.Stop();
         state.PauseTiming();
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
@@ -239,6 +255,7 @@ void AfterPaste(benchmark::State& state) {
         subject.top.reset();
         state.ResumeTiming();
     }
+    times.Report(state);
     state.SetLabel(std::string(window ? "window, " : "bare, ") + (menu ? "menu" : "tooltip"));
 }
 BENCHMARK(AfterPaste)
@@ -270,6 +287,7 @@ void PutFramesOnLines(benchmark::State& state) {
     const QString lines = Beacon(5'000'000);
     QString runOn = lines;
     runOn.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
@@ -279,16 +297,19 @@ void PutFramesOnLines(benchmark::State& state) {
         if (undo)
             repair();
         state.ResumeTiming();
+        times.Start();
         if (undo) {
             subject.box->undo();
             QCoreApplication::processEvents();
         } else {
             repair();
         }
+        times.Stop();
         state.PauseTiming();
         subject.top.reset();
         state.ResumeTiming();
     }
+    times.Report(state);
     state.SetLabel(std::string(window ? "window, " : "bare, ") + (undo ? "undo" : "repair"));
 }
 BENCHMARK(PutFramesOnLines)
@@ -317,6 +338,7 @@ void SelectorMove(benchmark::State& state) {
     if (!first)
         fresh();
     int move = 0;
+    Times times;
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
@@ -325,9 +347,12 @@ void SelectorMove(benchmark::State& state) {
             state.ResumeTiming();
         }
         const int places[] = {selector->maximum(), selector->maximum() / 2, selector->minimum()};
+        times.Start();
         selector->setValue(places[move++ % 3]);
         QCoreApplication::processEvents();
+        times.Stop();
     }
+    times.Report(state);
     state.SetLabel(first ? "window, first move after a paste" : "window, later moves");
 }
 BENCHMARK(SelectorMove)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -348,6 +373,7 @@ void ClearAfterUndoneSplit(benchmark::State& state) {
         lines += frame + u'\n';
     }
     QApplication::clipboard()->setText(runOn);
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
@@ -361,6 +387,7 @@ void ClearAfterUndoneSplit(benchmark::State& state) {
         subject.box->undo();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        times.Start();
         if (window) {
             subject.top->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         } else {
@@ -369,10 +396,12 @@ void ClearAfterUndoneSplit(benchmark::State& state) {
             all.removeSelectedText();
         }
         QCoreApplication::processEvents();
+        times.Stop();
         state.PauseTiming();
         subject.top.reset();
         state.ResumeTiming();
     }
+    times.Report(state);
     state.SetLabel(window ? "window" : "bare");
 }
 BENCHMARK(ClearAfterUndoneSplit)
@@ -384,15 +413,19 @@ BENCHMARK(ClearAfterUndoneSplit)
 // Times pastes of the clipboard's text into a fresh window or bare box, one per iteration;
 // making and closing the subject are not timed.
 void TimePastes(benchmark::State& state, bool window) {
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
         state.ResumeTiming();
+        times.Start();
         Paste(*subject.box);
+        times.Stop();
         state.PauseTiming();
         subject.top.reset();
         state.ResumeTiming();
     }
+    times.Report(state);
     state.SetLabel(window ? "window" : "bare");
 }
 
