@@ -324,9 +324,8 @@ BENCHMARK(PutFramesOnLines)
 // the first move right after the paste, in a fresh window each time, or later moves between the
 // first, the middle and the last slot. The goal is absolute (16 ms, a frame at 60 Hz): the bare
 // box has no selector.
-// args: first move after the paste (1) or later moves (0)
-void SelectorMove(benchmark::State& state) {
-    const bool first = state.range(0) != 0;
+// No arguments: the bare box has no selector, so neither run stands beside a floor.
+void SelectorMove(benchmark::State& state, bool first) {
     QApplication::clipboard()->setText(Beacon(10'000'000));
     Subject subject;
     QScrollBar* selector = nullptr;
@@ -355,8 +354,15 @@ void SelectorMove(benchmark::State& state) {
     times.Report(state);
     state.SetLabel(first ? "window, first move after a paste" : "window, later moves");
 }
-BENCHMARK(SelectorMove)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SelectorMove)->Arg(0)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+void SelectorMoveAfterPaste(benchmark::State& state) {
+    SelectorMove(state, true);
+}
+BENCHMARK(SelectorMoveAfterPaste)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SelectorMoveLater(benchmark::State& state) {
+    SelectorMove(state, false);
+}
+BENCHMARK(SelectorMoveLater)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // CLS after "Put each frame on its own line" on one run-on line of frames, and its undo: the
 // window's clear beside the bare box's clear of the same text after one replace and its undo.
