@@ -129,6 +129,13 @@ Subject Make(bool window) {
     return subject;
 }
 
+// Closes the window or box, untimed.
+void CloseUntimed(benchmark::State& state, Subject& subject) {
+    state.PauseTiming();
+    subject.top.reset();
+    state.ResumeTiming();
+}
+
 // Pastes the clipboard's text into the focused box, and lets the event loop run what the paste
 // left for it (repaints, and the work that a zero-time timer put off until after them).
 void Paste(QPlainTextEdit& box) {
@@ -305,9 +312,7 @@ void PutFramesOnLines(benchmark::State& state) {
             repair();
         }
         times.Stop();
-        state.PauseTiming();
-        subject.top.reset();
-        state.ResumeTiming();
+        CloseUntimed(state, subject);
     }
     times.Report(state);
     state.SetLabel(std::string(window ? "window, " : "bare, ") + (undo ? "undo" : "repair"));
@@ -403,9 +408,7 @@ void ClearAfterUndoneSplit(benchmark::State& state) {
         }
         QCoreApplication::processEvents();
         times.Stop();
-        state.PauseTiming();
-        subject.top.reset();
-        state.ResumeTiming();
+        CloseUntimed(state, subject);
     }
     times.Report(state);
     state.SetLabel(window ? "window" : "bare");
@@ -427,9 +430,7 @@ void TimePastes(benchmark::State& state, bool window) {
         times.Start();
         Paste(*subject.box);
         times.Stop();
-        state.PauseTiming();
-        subject.top.reset();
-        state.ResumeTiming();
+        CloseUntimed(state, subject);
     }
     times.Report(state);
     state.SetLabel(window ? "window" : "bare");
