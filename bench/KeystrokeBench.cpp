@@ -8,7 +8,8 @@
 // first line, or in the middle), alternately a letter and a backspace, and includes the event
 // loop's turn (the chart's and the box's repaints). Paste: one paste of the whole text into a
 // fresh window or box. After a paste: the first tooltip and the context menu's opening. The
-// repair "Put each frame on its own line" and its undo, beside one replace and its undo. Hostile:
+// repair "Put each frame on its own line" and its undo, beside one replace and its undo; CLS
+// after that undo. A move of the record selector (its goal is absolute: 16 ms). Hostile:
 // a keystroke at the end of texts that are not beacon text at all.
 //
 //   keystroke_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -21,7 +22,9 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -126,27 +129,50 @@ Subject Make(bool window) {
     return subject;
 }
 
+// Closes the window or box, untimed.
+void CloseUntimed(benchmark::State& state, Subject& subject) {
+    state.PauseTiming();
+    subject.top.reset();
+    state.ResumeTiming();
+}
+
+// Pastes the clipboard's text into the focused box, and lets the event loop run what the paste
+// left for it (repaints, and the work that a zero-time timer put off until after them).
 void Paste(QPlainTextEdit& box) {
     box.setFocus();
     box.paste();
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
 }
 
-// Types at the text cursor, alternately a letter and a backspace. Each keystroke is also timed
-// on its own: the counter "median_ms" is their median.
+// The timed part of each iteration, also on its own: every benchmark here reports the counter
+// "median_ms", their median (the reports need the same counters in every run).
+class Times {
+  public:
+    void Start() { clock_.start(); }
+    void Stop() { times_.push_back(static_cast<double>(clock_.nsecsElapsed()) / 1e6); }
+    void Report(benchmark::State& state) {
+        std::sort(times_.begin(), times_.end());
+        state.counters["median_ms"] = times_.empty() ? 0.0 : times_[times_.size() / 2];
+    }
+
+  private:
+    std::vector<double> times_;
+    QElapsedTimer clock_;
+};
+
+// Types at the text cursor, alternately a letter and a backspace, each keystroke timed.
 void Type(benchmark::State& state, QPlainTextEdit& box) {
     bool typed = false;
-    std::vector<double> times;
-    QElapsedTimer clock;
+    Times times;
     for (auto _ : state) {
-        clock.start();
+        times.Start();
         QTest::keyClick(&box, typed ? Qt::Key_Backspace : Qt::Key_X);
         QCoreApplication::processEvents();
-        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        times.Stop();
         typed = !typed;
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    times.Report(state);
 }
 
 void TypeAtEnd(benchmark::State& state, QPlainTextEdit& box) {
@@ -204,6 +230,7 @@ void AfterPaste(benchmark::State& state) {
     const bool window = state.range(0) != 0;
     const bool menu = state.range(1) != 0;
     QApplication::clipboard()->setText(Beacon(10'000'000));
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
@@ -214,6 +241,7 @@ void AfterPaste(benchmark::State& state) {
         QTextCursor at(frame);
         subject.box->setTextCursor(at);
         state.ResumeTiming();
+        times.Start();
         if (menu) {
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                                     subject.box->mapToGlobal(QPoint(5, 5)));
@@ -225,6 +253,7 @@ void AfterPaste(benchmark::State& state) {
             QToolTip::showText(QPoint(10, 10), tip, subject.box);
         }
         QCoreApplication::processEvents();
+        times.Stop();
         state.PauseTiming();
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
@@ -233,6 +262,7 @@ void AfterPaste(benchmark::State& state) {
         subject.top.reset();
         state.ResumeTiming();
     }
+    times.Report(state);
     state.SetLabel(std::string(window ? "window, " : "bare, ") + (menu ? "menu" : "tooltip"));
 }
 BENCHMARK(AfterPaste)
@@ -240,6 +270,19 @@ BENCHMARK(AfterPaste)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// "Put each frame on its own line" in the window; in the bare box, one replace of the whole text
+// by the same text with its breaks (`lines`). Then the event loop's turn.
+void PutOnLines(Subject& subject, bool window, const QString& lines) {
+    if (window) {
+        RepairActions::PutFramesOnLines(*subject.box);
+    } else {
+        QTextCursor all(subject.box->document());
+        all.select(QTextCursor::Document);
+        all.insertText(lines);
+    }
+    QCoreApplication::processEvents();
+}
 
 // "Put each frame on its own line" on 5 MB of beacon text as one run-on line, then its undo: the
 // window's repair beside one replace of the whole text by the same text with its breaks in the
@@ -251,34 +294,27 @@ void PutFramesOnLines(benchmark::State& state) {
     const QString lines = Beacon(5'000'000);
     QString runOn = lines;
     runOn.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
         QApplication::clipboard()->setText(runOn);
         Paste(*subject.box);
-        const auto repair = [&] {
-            if (window) {
-                RepairActions::PutFramesOnLines(*subject.box);
-            } else {
-                QTextCursor all(subject.box->document());
-                all.select(QTextCursor::Document);
-                all.insertText(lines);
-            }
-            QCoreApplication::processEvents();
-        };
+        const auto repair = [&] { PutOnLines(subject, window, lines); };
         if (undo)
             repair();
         state.ResumeTiming();
+        times.Start();
         if (undo) {
             subject.box->undo();
             QCoreApplication::processEvents();
         } else {
             repair();
         }
-        state.PauseTiming();
-        subject.top.reset();
-        state.ResumeTiming();
+        times.Stop();
+        CloseUntimed(state, subject);
     }
+    times.Report(state);
     state.SetLabel(std::string(window ? "window, " : "bare, ") + (undo ? "undo" : "repair"));
 }
 BENCHMARK(PutFramesOnLines)
@@ -287,18 +323,116 @@ BENCHMARK(PutFramesOnLines)
     ->UseRealTime()
     ->Iterations(1);
 
+// A move of the record selector on a 10 MB text: the window shows the frame everywhere (the
+// position text, the readouts, the chart's mark) and highlights its line in the paste box,
+// scrolling the box to it. Timed up to the end of the event loop's turn (the repaints). Either
+// the first move right after the paste, in a fresh window each time, or later moves between the
+// first, the middle and the last slot. The goal is absolute (16 ms, a frame at 60 Hz): the bare
+// box has no selector.
+// No arguments: the bare box has no selector, so neither run stands beside a floor.
+void SelectorMove(benchmark::State& state, bool first) {
+    QApplication::clipboard()->setText(Beacon(10'000'000));
+    Subject subject;
+    QScrollBar* selector = nullptr;
+    const auto fresh = [&] {
+        subject = Make(true);
+        Paste(*subject.box);
+        selector = subject.top->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    };
+    if (!first)
+        fresh();
+    int move = 0;
+    Times times;
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            subject.top.reset();
+            fresh();
+            state.ResumeTiming();
+        }
+        const int places[] = {selector->maximum(), selector->maximum() / 2, selector->minimum()};
+        times.Start();
+        selector->setValue(places[move++ % 3]);
+        QCoreApplication::processEvents();
+        times.Stop();
+    }
+    times.Report(state);
+    state.SetLabel(first ? "window, first move after a paste" : "window, later moves");
+}
+void SelectorMoveAfterPaste(benchmark::State& state) {
+    SelectorMove(state, true);
+}
+BENCHMARK(SelectorMoveAfterPaste)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SelectorMoveLater(benchmark::State& state) {
+    SelectorMove(state, false);
+}
+BENCHMARK(SelectorMoveLater)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CLS after "Put each frame on its own line" on one run-on line of frames, and its undo: the
+// window's clear beside the bare box's clear of the same text after one replace and its undo.
+// Its cost should follow the text: the two sizes tell whether it grows faster.
+// args: window (1) or bare (0), frames on the line
+void ClearAfterUndoneSplit(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    QString runOn;
+    QString lines;
+    for (std::int64_t i = 0; i < state.range(1); ++i) {
+        const QString frame =
+            QStringLiteral("KORVANTEL S1 %1 7F B4").arg(i % 256, 2, 16, QLatin1Char('0'));
+        runOn += frame + u' ';
+        lines += frame + u'\n';
+    }
+    QApplication::clipboard()->setText(runOn);
+    Times times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Subject subject = Make(window);
+        Paste(*subject.box);
+        PutOnLines(subject, window, lines);
+        if (subject.box->document()->blockCount() < state.range(1)) {
+            state.SkipWithError("the text was not put on lines");
+            state.ResumeTiming();
+            break;
+        }
+        subject.box->undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        times.Start();
+        if (window) {
+            subject.top->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        } else {
+            QTextCursor all(subject.box->document());
+            all.select(QTextCursor::Document);
+            all.removeSelectedText();
+        }
+        QCoreApplication::processEvents();
+        times.Stop();
+        CloseUntimed(state, subject);
+    }
+    times.Report(state);
+    state.SetLabel(window ? "window" : "bare");
+}
+BENCHMARK(ClearAfterUndoneSplit)
+    ->ArgsProduct({{0, 1}, {100'000, 200'000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 // Times pastes of the clipboard's text into a fresh window or bare box, one per iteration;
 // making and closing the subject are not timed.
 void TimePastes(benchmark::State& state, bool window) {
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         Subject subject = Make(window);
         state.ResumeTiming();
+        times.Start();
         Paste(*subject.box);
-        state.PauseTiming();
-        subject.top.reset();
-        state.ResumeTiming();
+        times.Stop();
+        CloseUntimed(state, subject);
     }
+    times.Report(state);
     state.SetLabel(window ? "window" : "bare");
 }
 

@@ -8,16 +8,19 @@
 //           and its cursor blinking; Form1 against the bare box.
 //   paste:  peak resident size after pasting a 10 MB beacon text and the event loop's turn;
 //           Form1 against a bare QPlainTextEdit that does nothing on a change, and
-//           that box with the paste box's marks, to show their share.
+//           that box with the paste box's marks, to show their share; and what the paste added
+//           to the resident size before it, which leaves out what the window holds without text.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Prints medians and ratios:
 //
 //   startup_footprint [STARTS [PASTES]]     (defaults: 15 and 3 per subject)
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
@@ -55,6 +58,15 @@ long PeakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The resident size now, in KiB (Linux: the second field of /proc/self/statm, in pages).
+long ResidentKiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 // The window, the bare box, or the bare box with the paste box's marks (to tell their share).
@@ -96,12 +108,16 @@ int Child(const QString& role, Subject kind, int argc, char** argv) {
     QCoreApplication::processEvents();
     QPlainTextEdit* box = window ? subject->findChild<QPlainTextEdit*>(QStringLiteral("Text8"))
                                  : static_cast<QPlainTextEdit*>(subject.get());
+    const long residentBefore = ResidentKiB();
     box->paste();
     QCoreApplication::processEvents();
     if (idle) {
-        // The box has the focus and its cursor blinks; nothing else happens.
+        // The box has the focus and its cursor blinks in view; nothing else happens. Both boxes
+        // show the cursor: a bare box whose cursor lies outside the view repaints nothing at a
+        // blink, which would make an idle floor of nothing.
         subject->activateWindow();
         box->setFocus();
+        box->ensureCursorVisible();
         QTest::qWait(500);
         const double before = CpuMs();
         QTest::qWait(IdleMs);
@@ -109,7 +125,7 @@ int Child(const QString& role, Subject kind, int argc, char** argv) {
         std::fflush(stdout);
         return 0;
     }
-    std::printf("%ld\n", PeakKiB());
+    std::printf("%ld %ld\n", PeakKiB(), residentBefore);
     std::fflush(stdout);
     return 0;
 }
@@ -162,14 +178,19 @@ int main(int argc, char** argv) {
         startBare.push_back(Run(self, QStringLiteral("start"), Subject::Bare).first);
         startWindow.push_back(Run(self, QStringLiteral("start"), Subject::Window).first);
     }
-    std::vector<double> peakWindow, peakBare, peakMarks;
-    const auto peakMiB = [&self](Subject kind) {
-        return Run(self, QStringLiteral("paste"), kind).second.toDouble() / 1024;
+    // Peak resident size, and what the paste added to the resident size before it (the
+    // window's libraries, fonts and controls are resident before any text is).
+    std::vector<double> peakWindow, peakBare, peakMarks, addedWindow, addedBare;
+    const auto peakMiB = [&self](Subject kind, std::vector<double>* added) {
+        const QList<QByteArray> kib = Run(self, QStringLiteral("paste"), kind).second.split(' ');
+        if (added != nullptr)
+            added->push_back((kib.value(0).toDouble() - kib.value(1).toDouble()) / 1024);
+        return kib.value(0).toDouble() / 1024;
     };
     for (int i = 0; i < pastes; ++i) {
-        peakBare.push_back(peakMiB(Subject::Bare));
-        peakWindow.push_back(peakMiB(Subject::Window));
-        peakMarks.push_back(peakMiB(Subject::Marks));
+        peakBare.push_back(peakMiB(Subject::Bare, &addedBare));
+        peakWindow.push_back(peakMiB(Subject::Window, &addedWindow));
+        peakMarks.push_back(peakMiB(Subject::Marks, nullptr));
     }
 
     std::vector<double> idleWindow, idleBare;
@@ -189,6 +210,9 @@ int main(int argc, char** argv) {
     std::printf("peak resident size after a 10 MB paste, median of %d:\n", pastes);
     std::printf("  bare box     %8.1f MiB\n  Form1        %8.1f MiB   difference %.1f MiB\n",
                 barePeak, windowPeak, windowPeak - barePeak);
+    std::printf(
+        "  added by the paste itself: bare box %.1f MiB, Form1 %.1f MiB   difference %+.1f MiB\n",
+        Median(addedBare), Median(addedWindow), Median(addedWindow) - Median(addedBare));
     std::printf("  of which the paste box marks alone: bare box with marks %.1f MiB, %+.1f MiB\n",
                 Median(peakMarks), Median(peakMarks) - barePeak);
     std::printf("idle CPU after a %zu MB one-line paste, %d s, median of %d:\n",

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <vector>
 
 #include "BeaconLine.h"
 #include "FieldReadings.h"
@@ -133,13 +134,17 @@ void PasteBoxMarks::Refresh() {
 
 void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, int viewStart,
                               int viewEnd) {
-    QList<QTextEdit::ExtraSelection> selections;
-    if (!highlight_.isNull()) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = highlight_;
-        selection.format = highlightFormat_;
-        selections.append(selection);
-    }
+    // The marks as character ranges first: a cursor placed in a laid out line works out where
+    // it is drawn, which shapes the line's text again. Cursors are made only where the marks
+    // differ from those shown.
+    struct Span {
+        int from;
+        int to;  // one past the last character
+        const QTextCharFormat* format;
+    };
+    std::vector<Span> spans;
+    if (!highlight_.isNull())
+        spans.push_back({highlight_.anchor(), highlight_.position(), &highlightFormat_});
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
@@ -149,13 +154,8 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, i
             const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
             const auto select = [&](std::size_t from, std::size_t to,
                                     const QTextCharFormat& format) {
-                QTextEdit::ExtraSelection selection;
-                selection.cursor = QTextCursor(box_->document());
-                selection.cursor.setPosition(static_cast<int>(lineStart + from));
-                selection.cursor.setPosition(static_cast<int>(lineStart + to + 1),
-                                             QTextCursor::KeepAnchor);
-                selection.format = format;
-                selections.append(selection);
+                spans.push_back({static_cast<int>(lineStart + from),
+                                 static_cast<int>(lineStart + to + 1), &format});
             };
             // The colour: one selection per run of marked characters, whatever their mark. A
             // run goes on over blanks between its characters (a colour on a blank does not
@@ -207,10 +207,25 @@ void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, i
     // The selections move with the text: an edit that changes no mark in view (most keystrokes)
     // leaves them as they are, and the box repaints only what the edit changed.
     const QList<QTextEdit::ExtraSelection> shown = box_->extraSelections();
-    const auto same = [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
-        return a.cursor.anchor() == b.cursor.anchor() &&
-               a.cursor.position() == b.cursor.position() && a.format == b.format;
+    const auto same = [](const Span& span, const QTextEdit::ExtraSelection& selection) {
+        return span.from == selection.cursor.anchor() && span.to == selection.cursor.position() &&
+               *span.format == selection.format;
     };
-    if (!std::equal(selections.begin(), selections.end(), shown.begin(), shown.end(), same))
-        box_->setExtraSelections(selections);
+    if (std::equal(spans.begin(), spans.end(), shown.begin(), shown.end(), same))
+        return;
+    QList<QTextEdit::ExtraSelection> selections;
+    selections.reserve(static_cast<qsizetype>(spans.size()));
+    for (const Span& span : spans) {
+        QTextEdit::ExtraSelection selection;
+        if (span.format == &highlightFormat_ && selections.isEmpty() && !highlight_.isNull()) {
+            selection.cursor = highlight_;
+        } else {
+            selection.cursor = QTextCursor(box_->document());
+            selection.cursor.setPosition(span.from);
+            selection.cursor.setPosition(span.to, QTextCursor::KeepAnchor);
+        }
+        selection.format = *span.format;
+        selections.append(selection);
+    }
+    box_->setExtraSelections(selections);
 }
