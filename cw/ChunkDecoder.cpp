@@ -36,7 +36,7 @@ constexpr double Lowest = 300.0;
 constexpr double Highest = 1500.0;
 constexpr double NoScore = -1e300;
 // Each character costs this much log-likelihood, so that noise is not read as a string of Es.
-constexpr double CharacterPenalty = 1.5;
+constexpr double CharacterPenalty = 2.5;
 // A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
 constexpr double RowLimit = 1.5;
 // A frame digit's posterior comes from its max-marginal log-likelihoods scaled by this: the
@@ -57,6 +57,10 @@ constexpr double LongestFrame = 250.0;
 constexpr double MostFrame = 260.0;
 // How many dots of characters read from the noise a frame's line may carry.
 constexpr double NoiseAround = 60.0;
+
+// A dot at least this long (20 wpm and slower) is decoded from the slow spectrum, whose windows
+// (48 ms) are then no longer than 0.8 of a dot: a gap that keying jitter shortens still shows.
+constexpr double SlowDotSeconds = 0.06;
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -410,8 +414,9 @@ double LogBesselI0(double z) {
 
 class ChunkWork {
   public:
-    ChunkWork(const ChunkRows& chunk, const DecoderOptions& options)
+    ChunkWork(const ChunkRows& chunk, const ChunkRows* slow, const DecoderOptions& options)
         : chunk_(chunk),
+          slow_(slow),
           options_(options),
           rows_(chunk.bins == 0 ? 0 : chunk.power.size() / chunk.bins) {}
 
@@ -446,7 +451,13 @@ class ChunkWork {
                                                         std::span<const Placed> line,
                                                         double unit) const;
 
+    // The slow spectrum's rows of the same stretch, the chunk's rows mapped onto them (the
+    // stretch's rows from..to), and its lines' rows mapped back.
+    ChunkRows SlowPart(std::size_t from, std::size_t to) const;
+    std::vector<ChunkLine> DecodeSlow() const;
+
     const ChunkRows& chunk_;
+    const ChunkRows* slow_;  // or none
     const DecoderOptions& options_;
     std::size_t rows_;
     std::size_t lo_ = 0, hi_ = 0;  // bins of 300..1500 Hz
@@ -703,7 +714,9 @@ std::vector<ChunkLine> ChunkWork::Run(bool split) {
                 part.power = chunk_.power.subspan(lo * chunk_.bins, (hi - lo) * chunk_.bins);
                 part.firstRowSeconds =
                     chunk_.firstRowSeconds + static_cast<double>(lo) * chunk_.hopSeconds;
-                for (ChunkLine& line : ChunkWork(part, options_).Run(false)) {
+                const ChunkRows slowPart = slow_ ? SlowPart(lo, hi) : ChunkRows{};
+                for (ChunkLine& line :
+                     ChunkWork(part, slow_ ? &slowPart : nullptr, options_).Run(false)) {
                     line.firstRow += lo;
                     line.lastRow += lo;
                     out.push_back(std::move(line));
@@ -712,6 +725,10 @@ std::vector<ChunkLine> ChunkWork::Run(bool split) {
             return out;
         }
     }
+    // Slow keying is decoded again from the slow spectrum, whose longer windows hear a weak tone
+    // better and are still short of its elements and gaps.
+    if (slow_ != nullptr && unit * chunk_.hopSeconds >= SlowDotSeconds)
+        return DecodeSlow();
     LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
     llr = Likelihoods();
     decode = BestFree(llr, unit, evidence);
@@ -719,21 +736,72 @@ std::vector<ChunkLine> ChunkWork::Run(bool split) {
     return out;
 }
 
+ChunkRows ChunkWork::SlowPart(std::size_t from, std::size_t to) const {
+    const double begin = chunk_.firstRowSeconds + static_cast<double>(from) * chunk_.hopSeconds;
+    const double end = chunk_.firstRowSeconds + static_cast<double>(to) * chunk_.hopSeconds;
+    const std::size_t rows = slow_->bins == 0 ? 0 : slow_->power.size() / slow_->bins;
+    const auto row = [&](double seconds) {
+        const double r = std::ceil((seconds - slow_->firstRowSeconds) / slow_->hopSeconds);
+        return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(rows)));
+    };
+    const std::size_t first = row(begin), last = std::max(first, row(end));
+    ChunkRows part = *slow_;
+    part.power = slow_->power.subspan(first * slow_->bins, (last - first) * slow_->bins);
+    part.firstRowSeconds = slow_->firstRowSeconds + static_cast<double>(first) * slow_->hopSeconds;
+    return part;
+}
+
+std::vector<ChunkLine> ChunkWork::DecodeSlow() const {
+    std::vector<ChunkLine> lines = ChunkWork(*slow_, nullptr, options_).Run(false);
+    const auto toRow = [&](std::size_t slowRow) {
+        const double seconds =
+            slow_->firstRowSeconds + static_cast<double>(slowRow) * slow_->hopSeconds;
+        const double r = std::round((seconds - chunk_.firstRowSeconds) / chunk_.hopSeconds);
+        return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(rows_)));
+    };
+    for (ChunkLine& line : lines) {
+        line.firstRow = toRow(line.firstRow);
+        line.lastRow = toRow(line.lastRow);
+    }
+    return lines;
+}
+
 std::vector<std::span<const Placed>> ChunkWork::Lines(const FreeDecode& decode, double unit) const {
     // Runs of characters without a long gap; a run with too little evidence is no transmission.
+    // A word at either end of a run, a word gap away from the rest, must have that evidence of
+    // its own: a burst of noise just before or after a transmission is no word of it.
     const auto& chars = decode.characters;
     const double lineGap = std::max(14.0 * unit, 1.0 / chunk_.hopSeconds);
+    const double wordGap = 5.0 * unit;
     constexpr double LeastLineEvidence = 10.0;
+    const auto evidenceOf = [&chars](std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t k = from; k < to; ++k)
+            sum += chars[k].score - CharacterPenalty;
+        return sum;
+    };
     std::vector<std::span<const Placed>> lines;
     std::size_t first = 0;
     for (std::size_t i = 1; i <= chars.size(); ++i) {
         if (i < chars.size() && chars[i].start - chars[i - 1].end < lineGap)
             continue;
-        double evidenceOfLine = 0.0;
-        for (std::size_t k = first; k < i; ++k)
-            evidenceOfLine += chars[k].score - CharacterPenalty;
-        if (evidenceOfLine >= LeastLineEvidence)
-            lines.emplace_back(chars.data() + first, i - first);
+        std::size_t from = first, to = i;
+        for (std::size_t k = from + 1; k < to; ++k) {
+            if (chars[k].start - chars[k - 1].end < wordGap)
+                continue;
+            if (evidenceOf(from, k) < LeastLineEvidence)
+                from = k;
+            break;
+        }
+        for (std::size_t k = to - 1; k > from; --k) {
+            if (chars[k].start - chars[k - 1].end < wordGap)
+                continue;
+            if (evidenceOf(k, to) < LeastLineEvidence)
+                to = k;
+            break;
+        }
+        if (evidenceOf(from, to) >= LeastLineEvidence)
+            lines.emplace_back(chars.data() + from, to - from);
         first = i;
     }
     return lines;
@@ -909,8 +977,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
 }  // namespace
 
-std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options) {
-    ChunkWork work(chunk, options);
+std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const ChunkRows* slow,
+                                   const DecoderOptions& options) {
+    ChunkWork work(chunk, slow, options);
     return work.Run(true);
 }
 
