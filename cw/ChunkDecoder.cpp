@@ -49,8 +49,15 @@ constexpr double DigitSharpness = 1.2;
 // word (nominally 3) and between words (nominally 7). Tight enough that a digit lost in a fade
 // cannot be skipped by stretching the gaps around it, nor a dash lost in a fade turn a digit
 // into a shorter one (D into E) with the gaps around it taking up the difference.
-constexpr std::array<double, 2> CharacterGap{2.0, 4.5};
-constexpr std::array<double, 2> WordGap{5.0, 9.5};
+// Within those limits a gap far from its nominal length is less likely than one near it (keying
+// jitter moves a gap by a tenth or two of its length): outside the usual range it costs
+// OffGapCost, so that noise cannot shift a character to where it fits best for free.
+struct GapRange {
+    double least, usualLeast, usualMost, most;
+};
+constexpr GapRange CharacterGap{2.0, 2.5, 3.5, 4.5};
+constexpr GapRange WordGap{5.0, 6.0, 8.0, 9.5};
+constexpr double OffGapCost = 1.5;
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
 // The most dots a frame's characters and gaps take.
@@ -221,6 +228,8 @@ struct Slot {
     std::vector<Template> candidates;
     int minGap = 0;
     int maxGap = 0;
+    // Gaps outside [usualGap[0], usualGap[1]] (within the limits) cost OffGapCost.
+    std::array<int, 2> usualGap{0, 0};
 };
 
 struct SlotResult {
@@ -266,8 +275,8 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     // target[t] = the best of source over the gaps allowed before (direction 1) or after
     // (direction -1) t: a sliding maximum, kept in a queue of decreasing values.
     std::deque<long> queue;
-    auto spread = [n, &queue](const std::vector<double>& source, std::vector<double>& target,
-                              int minGap, int maxGap, int direction) {
+    auto slide = [n, &queue](const std::vector<double>& source, std::vector<double>& target,
+                             int minGap, int maxGap, int direction) {
         const long lo = direction > 0 ? -maxGap : minGap;
         const long hi = direction > 0 ? -minGap : maxGap;
         const auto size = static_cast<long>(n);
@@ -286,6 +295,23 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                 queue.empty() ? NoScore : source[static_cast<std::size_t>(queue.front())];
         }
     };
+    // The same with the slot's unusual gaps at their cost: the usual range, and the ranges
+    // either side of it less the cost.
+    std::vector<double> off(n);
+    auto spread = [&](const std::vector<double>& source, std::vector<double>& target,
+                      const Slot& slot, int direction) {
+        const auto [usualLo, usualHi] = slot.usualGap;
+        slide(source, target, usualLo, usualHi, direction);
+        const std::array<std::array<int, 2>, 2> sides{
+            {{slot.minGap, usualLo - 1}, {usualHi + 1, slot.maxGap}}};
+        for (const auto& [lo, hi] : sides) {
+            if (lo > hi)
+                continue;
+            slide(source, off, lo, hi, direction);
+            for (std::size_t t = 0; t < n; ++t)
+                target[t] = std::max(target[t], off[t] - OffGapCost);
+        }
+    };
     for (std::size_t i = 0; i + 1 < count; ++i) {
         std::fill(ends.begin(), ends.end(), NoScore);
         for (std::size_t s = 0; s < n; ++s) {
@@ -298,7 +324,7 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                 ends[e] = std::max(ends[e], forward[i][s] + score(i, k, s) - CharacterPenalty);
             }
         }
-        spread(ends, forward[i + 1], slots[i].minGap, slots[i].maxGap, 1);
+        spread(ends, forward[i + 1], slots[i], 1);
     }
     std::fill(backward[count - 1].begin(), backward[count - 1].end(), 0.0);
     std::vector<double> starts(n);
@@ -311,7 +337,7 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                     continue;
                 starts[s] = std::max(starts[s], backward[i][e] + score(i, k, s) - CharacterPenalty);
             }
-        spread(starts, backward[i - 1], slots[i - 1].minGap, slots[i - 1].maxGap, -1);
+        spread(starts, backward[i - 1], slots[i - 1], -1);
     }
     std::vector<SlotResult> results(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -897,24 +923,29 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     // character, so that "1" has to win it.
     const auto gap = [unit](double n) { return static_cast<int>(std::lround(n * unit)); };
     std::vector<Slot> slots;
-    const auto add = [&](std::string_view characters, double minGap, double maxGap) {
-        slots.push_back({Stretched(characters, unit), gap(minGap), gap(maxGap)});
+    const auto makeSlot = [&](std::vector<Template> candidates, const GapRange& after) {
+        return Slot{std::move(candidates),
+                    gap(after.least),
+                    gap(after.most),
+                    {gap(after.usualLeast), gap(after.usualMost)}};
+    };
+    const auto add = [&](std::string_view characters, const GapRange& after) {
+        slots.push_back(makeSlot(Stretched(characters, unit), after));
     };
     const std::string_view word = "KORVANTEL";
     for (std::size_t i = 0; i < word.size(); ++i)
-        add(word.substr(i, 1), i + 1 < word.size() ? CharacterGap[0] : WordGap[0],
-            i + 1 < word.size() ? CharacterGap[1] : WordGap[1]);
-    add("S", CharacterGap[0], CharacterGap[1]);
+        add(word.substr(i, 1), i + 1 < word.size() ? CharacterGap : WordGap);
+    add("S", CharacterGap);
     std::string all;
     for (const MorseSymbol& symbol : MorseAlphabet())
         all += symbol.character;
     // (Every character, stretched as the digits are: a fair contest for the tag, which keying
     // jitter would otherwise split into shorter characters.)
-    slots.push_back({Stretched(all, unit), gap(WordGap[0]), gap(WordGap[1])});
+    slots.push_back(makeSlot(Stretched(all, unit), WordGap));
     const std::string_view hex = "0123456789ABCDEF";
     for (int byte = 0; byte < 3; ++byte) {
-        add(hex, CharacterGap[0], CharacterGap[1]);
-        add(hex, WordGap[0], WordGap[1]);
+        add(hex, CharacterGap);
+        add(hex, WordGap);
     }
     const std::size_t tagSlot = word.size() + 1;
     const std::vector<SlotResult> shape = DecodeSlots(evidence, slots, from, to);

@@ -143,10 +143,10 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
     const SpectrumGrid& grid = spectrum_->SlowGrid();
     const double end = chunk.firstRowSeconds + static_cast<double>(rows) * chunk.hopSeconds;
     std::size_t slowRows = heldSlow_.size() / grid.bins;
-    while (slowRows > 0 && grid.firstRowSeconds + static_cast<double>(heldSlowFirstRow_ +
-                                                                       slowRows - 1) *
-                                                      grid.hopSeconds >=
-                               end)
+    while (slowRows > 0 &&
+           grid.firstRowSeconds +
+                   static_cast<double>(heldSlowFirstRow_ + slowRows - 1) * grid.hopSeconds >=
+               end)
         --slowRows;
     ChunkRows slow;
     slow.power = std::span<const float>(heldSlow_.data(), slowRows * grid.bins);
@@ -186,13 +186,13 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
 void StreamDecoder::DropSlowRows() {
     // The slow rows before the first row held go.
     const SpectrumGrid& grid = spectrum_->SlowGrid();
-    const double first = spectrum_->FirstRowSeconds() +
-                         static_cast<double>(heldFirstRow_) * spectrum_->HopSeconds();
+    const double first =
+        spectrum_->FirstRowSeconds() + static_cast<double>(heldFirstRow_) * spectrum_->HopSeconds();
     std::size_t drop = 0;
     const std::size_t rows = heldSlow_.size() / grid.bins;
-    while (drop < rows && grid.firstRowSeconds + static_cast<double>(heldSlowFirstRow_ + drop) *
-                                                     grid.hopSeconds <
-                              first)
+    while (drop < rows &&
+           grid.firstRowSeconds + static_cast<double>(heldSlowFirstRow_ + drop) * grid.hopSeconds <
+               first)
         ++drop;
     heldSlow_.erase(heldSlow_.begin(), heldSlow_.begin() + static_cast<long>(drop * grid.bins));
     heldSlowFirstRow_ += drop;
