@@ -440,10 +440,14 @@ double LogBesselI0(double z) {
 
 class ChunkWork {
   public:
-    ChunkWork(const ChunkRows& chunk, const ChunkRows* slow, const DecoderOptions& options)
+    // unitAbout: the dot length in rows where another decode of the stretch found it (0: not
+    // known), so that only the lengths close to it are tried.
+    ChunkWork(const ChunkRows& chunk, const ChunkRows* slow, const DecoderOptions& options,
+              double unitAbout = 0.0)
         : chunk_(chunk),
           slow_(slow),
           options_(options),
+          unitAbout_(unitAbout),
           rows_(chunk.bins == 0 ? 0 : chunk.power.size() / chunk.bins) {}
 
     // split: decode each line of the chunk again on its own, at its own speed.
@@ -480,11 +484,12 @@ class ChunkWork {
     // The slow spectrum's rows of the same stretch, the chunk's rows mapped onto them (the
     // stretch's rows from..to), and its lines' rows mapped back.
     ChunkRows SlowPart(std::size_t from, std::size_t to) const;
-    std::vector<ChunkLine> DecodeSlow() const;
+    std::vector<ChunkLine> DecodeSlow(double unit) const;
 
     const ChunkRows& chunk_;
     const ChunkRows* slow_;  // or none
     const DecoderOptions& options_;
+    double unitAbout_;
     std::size_t rows_;
     std::size_t lo_ = 0, hi_ = 0;  // bins of 300..1500 Hz
     std::size_t tone_ = 0;
@@ -681,12 +686,13 @@ FreeDecode ChunkWork::BestFree(std::span<const double> llr, double& unit,
         tryUnit(unit);
         return best;
     }
-    // The coarse search on rows taken in pairs, at half the cost.
-    std::vector<double> pairs(llr.size() / 2);
+    // The coarse search on rows taken in pairs, at half the cost, unless the length is known
+    // roughly.
+    std::vector<double> pairs(unitAbout_ > 0.0 ? 0 : llr.size() / 2);
     for (std::size_t i = 0; i < pairs.size(); ++i)
         pairs[i] = llr[2 * i] + llr[2 * i + 1];
-    double centre = fastest, bestCoarse = NoScore;
-    for (double u = fastest; u <= slowest; u *= 1.15) {
+    double centre = unitAbout_ > 0.0 ? unitAbout_ : fastest, bestCoarse = NoScore;
+    for (double u = fastest; unitAbout_ <= 0.0 && u <= slowest; u *= 1.15) {
         const Evidence coarse(pairs, Flex(u / 2.0));
         const double score = DecodeFree(coarse, Templates(MorseAlphabet(), u / 2.0), 0,
                                         coarse.Rows(), static_cast<int>(std::lround(u)))
@@ -754,7 +760,7 @@ std::vector<ChunkLine> ChunkWork::Run(bool split) {
     // Slow keying is decoded again from the slow spectrum, whose longer windows hear a weak tone
     // better and are still short of its elements and gaps.
     if (slow_ != nullptr && unit * chunk_.hopSeconds >= SlowDotSeconds)
-        return DecodeSlow();
+        return DecodeSlow(unit);
     LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
     llr = Likelihoods();
     decode = BestFree(llr, unit, evidence);
@@ -777,8 +783,10 @@ ChunkRows ChunkWork::SlowPart(std::size_t from, std::size_t to) const {
     return part;
 }
 
-std::vector<ChunkLine> ChunkWork::DecodeSlow() const {
-    std::vector<ChunkLine> lines = ChunkWork(*slow_, nullptr, options_).Run(false);
+std::vector<ChunkLine> ChunkWork::DecodeSlow(double unit) const {
+    std::vector<ChunkLine> lines =
+        ChunkWork(*slow_, nullptr, options_, unit * chunk_.hopSeconds / slow_->hopSeconds)
+            .Run(false);
     const auto toRow = [&](std::size_t slowRow) {
         const double seconds =
             slow_->firstRowSeconds + static_cast<double>(slowRow) * slow_->hopSeconds;
