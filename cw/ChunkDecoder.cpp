@@ -36,7 +36,7 @@ constexpr double Lowest = 300.0;
 constexpr double Highest = 1500.0;
 constexpr double NoScore = -1e300;
 // Each character costs this much log-likelihood, so that noise is not read as a string of Es.
-constexpr double CharacterPenalty = 1.5;
+constexpr double CharacterPenalty = 2.5;
 // A row's log-likelihood ratio is kept within this, so one wild sample cannot decide.
 constexpr double RowLimit = 1.5;
 // A frame digit's posterior comes from its max-marginal log-likelihoods scaled by this: the
@@ -49,14 +49,25 @@ constexpr double DigitSharpness = 1.2;
 // word (nominally 3) and between words (nominally 7). Tight enough that a digit lost in a fade
 // cannot be skipped by stretching the gaps around it, nor a dash lost in a fade turn a digit
 // into a shorter one (D into E) with the gaps around it taking up the difference.
-constexpr std::array<double, 2> CharacterGap{2.0, 4.5};
-constexpr std::array<double, 2> WordGap{5.0, 9.5};
+// Within those limits a gap far from its nominal length is less likely than one near it (keying
+// jitter moves a gap by a tenth or two of its length): outside the usual range it costs
+// OffGapCost, so that noise cannot shift a character to where it fits best for free.
+struct GapRange {
+    double least, usualLeast, usualMost, most;
+};
+constexpr GapRange CharacterGap{2.0, 2.5, 3.5, 4.5};
+constexpr GapRange WordGap{5.0, 6.0, 8.0, 9.5};
+constexpr double OffGapCost = 1.5;
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
 // The most dots a frame's characters and gaps take.
 constexpr double MostFrame = 260.0;
 // How many dots of characters read from the noise a frame's line may carry.
 constexpr double NoiseAround = 60.0;
+
+// A dot at least this long (20 wpm and slower) is decoded from the slow spectrum, whose windows
+// (48 ms) are then no longer than 0.8 of a dot: a gap that keying jitter shortens still shows.
+constexpr double SlowDotSeconds = 0.06;
 
 // How far each key-down stretch may stray from its nominal place, in rows.
 int Flex(double unit) {
@@ -217,6 +228,8 @@ struct Slot {
     std::vector<Template> candidates;
     int minGap = 0;
     int maxGap = 0;
+    // Gaps outside [usualGap[0], usualGap[1]] (within the limits) cost OffGapCost.
+    std::array<int, 2> usualGap{0, 0};
 };
 
 struct SlotResult {
@@ -262,8 +275,8 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     // target[t] = the best of source over the gaps allowed before (direction 1) or after
     // (direction -1) t: a sliding maximum, kept in a queue of decreasing values.
     std::deque<long> queue;
-    auto spread = [n, &queue](const std::vector<double>& source, std::vector<double>& target,
-                              int minGap, int maxGap, int direction) {
+    auto slide = [n, &queue](const std::vector<double>& source, std::vector<double>& target,
+                             int minGap, int maxGap, int direction) {
         const long lo = direction > 0 ? -maxGap : minGap;
         const long hi = direction > 0 ? -minGap : maxGap;
         const auto size = static_cast<long>(n);
@@ -282,6 +295,23 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                 queue.empty() ? NoScore : source[static_cast<std::size_t>(queue.front())];
         }
     };
+    // The same with the slot's unusual gaps at their cost: the usual range, and the ranges
+    // either side of it less the cost.
+    std::vector<double> off(n);
+    auto spread = [&](const std::vector<double>& source, std::vector<double>& target,
+                      const Slot& slot, int direction) {
+        const auto [usualLo, usualHi] = slot.usualGap;
+        slide(source, target, usualLo, usualHi, direction);
+        const std::array<std::array<int, 2>, 2> sides{
+            {{slot.minGap, usualLo - 1}, {usualHi + 1, slot.maxGap}}};
+        for (const auto& [lo, hi] : sides) {
+            if (lo > hi)
+                continue;
+            slide(source, off, lo, hi, direction);
+            for (std::size_t t = 0; t < n; ++t)
+                target[t] = std::max(target[t], off[t] - OffGapCost);
+        }
+    };
     for (std::size_t i = 0; i + 1 < count; ++i) {
         std::fill(ends.begin(), ends.end(), NoScore);
         for (std::size_t s = 0; s < n; ++s) {
@@ -294,7 +324,7 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                 ends[e] = std::max(ends[e], forward[i][s] + score(i, k, s) - CharacterPenalty);
             }
         }
-        spread(ends, forward[i + 1], slots[i].minGap, slots[i].maxGap, 1);
+        spread(ends, forward[i + 1], slots[i], 1);
     }
     std::fill(backward[count - 1].begin(), backward[count - 1].end(), 0.0);
     std::vector<double> starts(n);
@@ -307,7 +337,7 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                     continue;
                 starts[s] = std::max(starts[s], backward[i][e] + score(i, k, s) - CharacterPenalty);
             }
-        spread(starts, backward[i - 1], slots[i - 1].minGap, slots[i - 1].maxGap, -1);
+        spread(starts, backward[i - 1], slots[i - 1], -1);
     }
     std::vector<SlotResult> results(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -410,9 +440,14 @@ double LogBesselI0(double z) {
 
 class ChunkWork {
   public:
-    ChunkWork(const ChunkRows& chunk, const DecoderOptions& options)
+    // unitAbout: the dot length in rows where another decode of the stretch found it (0: not
+    // known), so that only the lengths close to it are tried.
+    ChunkWork(const ChunkRows& chunk, const ChunkRows* slow, const DecoderOptions& options,
+              double unitAbout = 0.0)
         : chunk_(chunk),
+          slow_(slow),
           options_(options),
+          unitAbout_(unitAbout),
           rows_(chunk.bins == 0 ? 0 : chunk.power.size() / chunk.bins) {}
 
     // split: decode each line of the chunk again on its own, at its own speed.
@@ -446,8 +481,15 @@ class ChunkWork {
                                                         std::span<const Placed> line,
                                                         double unit) const;
 
+    // The slow spectrum's rows of the same stretch, the chunk's rows mapped onto them (the
+    // stretch's rows from..to), and its lines' rows mapped back.
+    ChunkRows SlowPart(std::size_t from, std::size_t to) const;
+    std::vector<ChunkLine> DecodeSlow(double unit) const;
+
     const ChunkRows& chunk_;
+    const ChunkRows* slow_;  // or none
     const DecoderOptions& options_;
+    double unitAbout_;
     std::size_t rows_;
     std::size_t lo_ = 0, hi_ = 0;  // bins of 300..1500 Hz
     std::size_t tone_ = 0;
@@ -644,12 +686,13 @@ FreeDecode ChunkWork::BestFree(std::span<const double> llr, double& unit,
         tryUnit(unit);
         return best;
     }
-    // The coarse search on rows taken in pairs, at half the cost.
-    std::vector<double> pairs(llr.size() / 2);
+    // The coarse search on rows taken in pairs, at half the cost, unless the length is known
+    // roughly.
+    std::vector<double> pairs(unitAbout_ > 0.0 ? 0 : llr.size() / 2);
     for (std::size_t i = 0; i < pairs.size(); ++i)
         pairs[i] = llr[2 * i] + llr[2 * i + 1];
-    double centre = fastest, bestCoarse = NoScore;
-    for (double u = fastest; u <= slowest; u *= 1.15) {
+    double centre = unitAbout_ > 0.0 ? unitAbout_ : fastest, bestCoarse = NoScore;
+    for (double u = fastest; unitAbout_ <= 0.0 && u <= slowest; u *= 1.15) {
         const Evidence coarse(pairs, Flex(u / 2.0));
         const double score = DecodeFree(coarse, Templates(MorseAlphabet(), u / 2.0), 0,
                                         coarse.Rows(), static_cast<int>(std::lround(u)))
@@ -703,7 +746,9 @@ std::vector<ChunkLine> ChunkWork::Run(bool split) {
                 part.power = chunk_.power.subspan(lo * chunk_.bins, (hi - lo) * chunk_.bins);
                 part.firstRowSeconds =
                     chunk_.firstRowSeconds + static_cast<double>(lo) * chunk_.hopSeconds;
-                for (ChunkLine& line : ChunkWork(part, options_).Run(false)) {
+                const ChunkRows slowPart = slow_ ? SlowPart(lo, hi) : ChunkRows{};
+                for (ChunkLine& line :
+                     ChunkWork(part, slow_ ? &slowPart : nullptr, options_).Run(false)) {
                     line.firstRow += lo;
                     line.lastRow += lo;
                     out.push_back(std::move(line));
@@ -712,6 +757,10 @@ std::vector<ChunkLine> ChunkWork::Run(bool split) {
             return out;
         }
     }
+    // Slow keying is decoded again from the slow spectrum, whose longer windows hear a weak tone
+    // better and are still short of its elements and gaps.
+    if (slow_ != nullptr && unit * chunk_.hopSeconds >= SlowDotSeconds)
+        return DecodeSlow(unit);
     LevelsFromMarks(decode.characters, Templates(MorseAlphabet(), unit));
     llr = Likelihoods();
     decode = BestFree(llr, unit, evidence);
@@ -719,21 +768,74 @@ std::vector<ChunkLine> ChunkWork::Run(bool split) {
     return out;
 }
 
+ChunkRows ChunkWork::SlowPart(std::size_t from, std::size_t to) const {
+    const double begin = chunk_.firstRowSeconds + static_cast<double>(from) * chunk_.hopSeconds;
+    const double end = chunk_.firstRowSeconds + static_cast<double>(to) * chunk_.hopSeconds;
+    const std::size_t rows = slow_->bins == 0 ? 0 : slow_->power.size() / slow_->bins;
+    const auto row = [&](double seconds) {
+        const double r = std::ceil((seconds - slow_->firstRowSeconds) / slow_->hopSeconds);
+        return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(rows)));
+    };
+    const std::size_t first = row(begin), last = std::max(first, row(end));
+    ChunkRows part = *slow_;
+    part.power = slow_->power.subspan(first * slow_->bins, (last - first) * slow_->bins);
+    part.firstRowSeconds = slow_->firstRowSeconds + static_cast<double>(first) * slow_->hopSeconds;
+    return part;
+}
+
+std::vector<ChunkLine> ChunkWork::DecodeSlow(double unit) const {
+    std::vector<ChunkLine> lines =
+        ChunkWork(*slow_, nullptr, options_, unit * chunk_.hopSeconds / slow_->hopSeconds)
+            .Run(false);
+    const auto toRow = [&](std::size_t slowRow) {
+        const double seconds =
+            slow_->firstRowSeconds + static_cast<double>(slowRow) * slow_->hopSeconds;
+        const double r = std::round((seconds - chunk_.firstRowSeconds) / chunk_.hopSeconds);
+        return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(rows_)));
+    };
+    for (ChunkLine& line : lines) {
+        line.firstRow = toRow(line.firstRow);
+        line.lastRow = toRow(line.lastRow);
+    }
+    return lines;
+}
+
 std::vector<std::span<const Placed>> ChunkWork::Lines(const FreeDecode& decode, double unit) const {
     // Runs of characters without a long gap; a run with too little evidence is no transmission.
+    // A word at either end of a run, a word gap away from the rest, must have that evidence of
+    // its own: a burst of noise just before or after a transmission is no word of it.
     const auto& chars = decode.characters;
     const double lineGap = std::max(14.0 * unit, 1.0 / chunk_.hopSeconds);
+    const double wordGap = 5.0 * unit;
     constexpr double LeastLineEvidence = 10.0;
+    const auto evidenceOf = [&chars](std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t k = from; k < to; ++k)
+            sum += chars[k].score - CharacterPenalty;
+        return sum;
+    };
     std::vector<std::span<const Placed>> lines;
     std::size_t first = 0;
     for (std::size_t i = 1; i <= chars.size(); ++i) {
         if (i < chars.size() && chars[i].start - chars[i - 1].end < lineGap)
             continue;
-        double evidenceOfLine = 0.0;
-        for (std::size_t k = first; k < i; ++k)
-            evidenceOfLine += chars[k].score - CharacterPenalty;
-        if (evidenceOfLine >= LeastLineEvidence)
-            lines.emplace_back(chars.data() + first, i - first);
+        std::size_t from = first, to = i;
+        for (std::size_t k = from + 1; k < to; ++k) {
+            if (chars[k].start - chars[k - 1].end < wordGap)
+                continue;
+            if (evidenceOf(from, k) < LeastLineEvidence)
+                from = k;
+            break;
+        }
+        for (std::size_t k = to - 1; k > from; --k) {
+            if (chars[k].start - chars[k - 1].end < wordGap)
+                continue;
+            if (evidenceOf(k, to) < LeastLineEvidence)
+                to = k;
+            break;
+        }
+        if (evidenceOf(from, to) >= LeastLineEvidence)
+            lines.emplace_back(chars.data() + from, to - from);
         first = i;
     }
     return lines;
@@ -829,24 +931,29 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     // character, so that "1" has to win it.
     const auto gap = [unit](double n) { return static_cast<int>(std::lround(n * unit)); };
     std::vector<Slot> slots;
-    const auto add = [&](std::string_view characters, double minGap, double maxGap) {
-        slots.push_back({Stretched(characters, unit), gap(minGap), gap(maxGap)});
+    const auto makeSlot = [&](std::vector<Template> candidates, const GapRange& after) {
+        return Slot{std::move(candidates),
+                    gap(after.least),
+                    gap(after.most),
+                    {gap(after.usualLeast), gap(after.usualMost)}};
+    };
+    const auto add = [&](std::string_view characters, const GapRange& after) {
+        slots.push_back(makeSlot(Stretched(characters, unit), after));
     };
     const std::string_view word = "KORVANTEL";
     for (std::size_t i = 0; i < word.size(); ++i)
-        add(word.substr(i, 1), i + 1 < word.size() ? CharacterGap[0] : WordGap[0],
-            i + 1 < word.size() ? CharacterGap[1] : WordGap[1]);
-    add("S", CharacterGap[0], CharacterGap[1]);
+        add(word.substr(i, 1), i + 1 < word.size() ? CharacterGap : WordGap);
+    add("S", CharacterGap);
     std::string all;
     for (const MorseSymbol& symbol : MorseAlphabet())
         all += symbol.character;
     // (Every character, stretched as the digits are: a fair contest for the tag, which keying
     // jitter would otherwise split into shorter characters.)
-    slots.push_back({Stretched(all, unit), gap(WordGap[0]), gap(WordGap[1])});
+    slots.push_back(makeSlot(Stretched(all, unit), WordGap));
     const std::string_view hex = "0123456789ABCDEF";
     for (int byte = 0; byte < 3; ++byte) {
-        add(hex, CharacterGap[0], CharacterGap[1]);
-        add(hex, WordGap[0], WordGap[1]);
+        add(hex, CharacterGap);
+        add(hex, WordGap);
     }
     const std::size_t tagSlot = word.size() + 1;
     const std::vector<SlotResult> shape = DecodeSlots(evidence, slots, from, to);
@@ -909,8 +1016,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
 }  // namespace
 
-std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options) {
-    ChunkWork work(chunk, options);
+std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const ChunkRows* slow,
+                                   const DecoderOptions& options) {
+    ChunkWork work(chunk, slow, options);
     return work.Run(true);
 }
 

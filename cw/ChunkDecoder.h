@@ -29,6 +29,9 @@ struct ChunkLine {
     std::size_t lastRow = 0;
 };
 
-std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const DecoderOptions& options);
+// slow: the same stretch from the slow spectrum (windows twice as long), for slow keying; may be
+// null.
+std::vector<ChunkLine> DecodeChunk(const ChunkRows& chunk, const ChunkRows* slow,
+                                   const DecoderOptions& options);
 
 }  // namespace cw

@@ -24,7 +24,7 @@ constexpr double HighestHz = 1600.0;
 
 }  // namespace
 
-Spectrum::Spectrum(int sampleRate) : sampleRate_(sampleRate) {
+Spectrum::Spectrum(int sampleRate, bool withSlow) : sampleRate_(sampleRate) {
     if (sampleRate < 8000 || sampleRate > 48000)
         throw std::invalid_argument("sample rate " + std::to_string(sampleRate) +
                                     " Hz is outside 8000..48000 Hz");
@@ -40,28 +40,49 @@ Spectrum::Spectrum(int sampleRate) : sampleRate_(sampleRate) {
             throw std::runtime_error("liquid-dsp could not make a decimator");
         delay_ = Half / rate_;
     }
-    window_ = static_cast<std::size_t>(std::lround(WindowSeconds * rate_ / HopsPerWindow)) *
-              HopsPerWindow;
-    hop_ = window_ / HopsPerWindow;
-    fftSize_ = 2 * window_;
-    binHz_ = rate_ / static_cast<double>(fftSize_);
-    firstBin_ = static_cast<std::size_t>(std::floor(LowestHz / binHz_));
-    const auto lastBin = static_cast<std::size_t>(std::ceil(HighestHz / binHz_));
-    power_.assign(lastBin - firstBin_ + 1, 0.0F);
-    history_.assign(window_, 0.0F);
-    taper_.resize(window_);
-    for (std::size_t i = 0; i < window_; ++i)
-        taper_[i] = static_cast<float>(
+    const std::size_t window =
+        static_cast<std::size_t>(std::lround(WindowSeconds * rate_ / HopsPerWindow)) *
+        HopsPerWindow;
+    fast_ = std::make_unique<Transform>(window, rate_, delay_);
+    if (withSlow)
+        slow_ = std::make_unique<Transform>(2 * window, rate_, delay_);
+    history_.assign(slow_ ? slow_->window : window, 0.0F);
+}
+
+Spectrum::Transform::Transform(std::size_t length, double rate, double delay)
+    : window(length), hop(length / HopsPerWindow) {
+    const std::size_t fftSize = 2 * window;
+    grid.hopSeconds = static_cast<double>(hop) / rate;
+    grid.firstRowSeconds = 0.5 * static_cast<double>(window) / rate + delay;
+    grid.binSpacingHz = rate / static_cast<double>(fftSize);
+    firstBin = static_cast<std::size_t>(std::floor(LowestHz / grid.binSpacingHz));
+    const auto lastBin = static_cast<std::size_t>(std::ceil(HighestHz / grid.binSpacingHz));
+    grid.firstBinHz = static_cast<double>(firstBin) * grid.binSpacingHz;
+    grid.bins = lastBin - firstBin + 1;
+    // A Hann window's equivalent noise bandwidth is 1.5 bins of its own length.
+    grid.hopsPerIndependentSample = static_cast<double>(HopsPerWindow) / 1.5;
+    power.assign(grid.bins, 0.0F);
+    taper.resize(window);
+    for (std::size_t i = 0; i < window; ++i)
+        taper[i] = static_cast<float>(
             0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (static_cast<double>(i) + 0.5) /
-                                 static_cast<double>(window_)));
+                                 static_cast<double>(window)));
     const std::lock_guard lock(PlannerLock());
-    in_ = fftwf_alloc_real(fftSize_);
-    out_ = fftwf_alloc_complex(fftSize_ / 2 + 1);
-    for (std::size_t i = 0; i < fftSize_; ++i)
-        in_[i] = 0.0F;
-    plan_ = fftwf_plan_dft_r2c_1d(static_cast<int>(fftSize_), in_, out_, FFTW_ESTIMATE);
-    if (plan_ == nullptr)
+    in = fftwf_alloc_real(fftSize);
+    out = fftwf_alloc_complex(fftSize / 2 + 1);
+    for (std::size_t i = 0; i < fftSize; ++i)
+        in[i] = 0.0F;
+    plan = fftwf_plan_dft_r2c_1d(static_cast<int>(fftSize), in, out, FFTW_ESTIMATE);
+    if (plan == nullptr)
         throw std::runtime_error("FFTW could not plan a transform");
+}
+
+Spectrum::Transform::~Transform() {
+    const std::lock_guard lock(PlannerLock());
+    if (plan != nullptr)
+        fftwf_destroy_plan(plan);
+    fftwf_free(in);
+    fftwf_free(out);
 }
 
 float Spectrum::Decimate() {
@@ -75,15 +96,6 @@ float Spectrum::Decimate() {
 Spectrum::~Spectrum() {
     if (decimator_ != nullptr)
         firdecim_rrrf_destroy(decimator_);
-    const std::lock_guard lock(PlannerLock());
-    fftwf_destroy_plan(plan_);
-    fftwf_free(in_);
-    fftwf_free(out_);
-}
-
-double Spectrum::HopsPerIndependentSample() const {
-    // A Hann window's equivalent noise bandwidth is 1.5 bins of its own length.
-    return static_cast<double>(HopsPerWindow) / 1.5;
 }
 
 float Spectrum::Clean(float sample) {
@@ -92,15 +104,16 @@ float Spectrum::Clean(float sample) {
     return std::fmax(-1e3F, std::fmin(1e3F, sample));
 }
 
-void Spectrum::Transform() {
-    // The oldest sample first; the zero padding after the window stays zero.
-    const std::size_t start = written_ % window_;
-    for (std::size_t i = 0; i < window_; ++i)
-        in_[i] = history_[(start + i) % window_] * taper_[i];
-    fftwf_execute(plan_);
-    for (std::size_t i = 0; i < power_.size(); ++i) {
-        const fftwf_complex& x = out_[firstBin_ + i];
-        power_[i] = x[0] * x[0] + x[1] * x[1];
+void Spectrum::Transform::Run(const std::vector<float>& history, std::size_t written) {
+    // The latest `window` samples, the oldest first; the zero padding after them stays zero.
+    const std::size_t size = history.size();
+    const std::size_t start = (written - window) % size;
+    for (std::size_t i = 0; i < window; ++i)
+        in[i] = history[(start + i) % size] * taper[i];
+    fftwf_execute(plan);
+    for (std::size_t i = 0; i < power.size(); ++i) {
+        const fftwf_complex& x = out[firstBin + i];
+        power[i] = x[0] * x[0] + x[1] * x[1];
     }
 }
 

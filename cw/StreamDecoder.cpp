@@ -32,7 +32,7 @@ constexpr double ActiveExcess = 0.6;
 
 StreamDecoder::StreamDecoder(int sampleRate, DecoderOptions options)
     : options_(options),
-      spectrum_(std::make_unique<Spectrum>(sampleRate)),
+      spectrum_(std::make_unique<Spectrum>(sampleRate, true)),
       bins_(spectrum_->BinCount()),
       average_(bins_, 0.0) {}
 
@@ -44,7 +44,11 @@ double StreamDecoder::SecondsFed() const {
 
 void StreamDecoder::Feed(std::span<const float> samples) {
     samplesFed_ += samples.size();
-    spectrum_->Feed(samples, [this](std::span<const float> power) { Row(power); });
+    spectrum_->Feed(
+        samples, [this](std::span<const float> power) { Row(power); },
+        [this](std::span<const float> power) {
+            heldSlow_.insert(heldSlow_.end(), power.begin(), power.end());
+        });
 }
 
 std::vector<DecodedLine> StreamDecoder::TakeLines() {
@@ -111,6 +115,7 @@ void StreamDecoder::Row(std::span<const float> power) {
                 const std::size_t drop = heldRows - leadIn;
                 held_.erase(held_.begin(), held_.begin() + static_cast<long>(drop * bins_));
                 heldFirstRow_ += drop;
+                DropSlowRows();
             }
         }
         return;
@@ -134,7 +139,25 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
     chunk.firstBinHz = spectrum_->BinHz(0);
     chunk.binSpacingHz = spectrum_->BinSpacingHz();
     chunk.hopsPerIndependentSample = spectrum_->HopsPerIndependentSample();
-    std::vector<ChunkLine> lines = DecodeChunk(chunk, options_);
+    // The slow spectrum's rows up to the chunk's end.
+    const SpectrumGrid& grid = spectrum_->SlowGrid();
+    const double end = chunk.firstRowSeconds + static_cast<double>(rows) * chunk.hopSeconds;
+    std::size_t slowRows = heldSlow_.size() / grid.bins;
+    while (slowRows > 0 &&
+           grid.firstRowSeconds +
+                   static_cast<double>(heldSlowFirstRow_ + slowRows - 1) * grid.hopSeconds >=
+               end)
+        --slowRows;
+    ChunkRows slow;
+    slow.power = std::span<const float>(heldSlow_.data(), slowRows * grid.bins);
+    slow.bins = grid.bins;
+    slow.hopSeconds = grid.hopSeconds;
+    slow.firstRowSeconds =
+        grid.firstRowSeconds + static_cast<double>(heldSlowFirstRow_) * grid.hopSeconds;
+    slow.firstBinHz = grid.firstBinHz;
+    slow.binSpacingHz = grid.binSpacingHz;
+    slow.hopsPerIndependentSample = grid.hopsPerIndependentSample;
+    std::vector<ChunkLine> lines = DecodeChunk(chunk, &slow, options_);
     // A chunk cut for its length may end inside a line: the line still running near its end
     // is left, with the rows from a little before it, to the next chunk.
     std::size_t used = rows;
@@ -149,14 +172,30 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
         used = used > lead ? used - lead : 0;
         if (used == 0) {  // no progress: one line longer than a chunk
             used = rows;
-            lines = DecodeChunk(chunk, options_);
+            lines = DecodeChunk(chunk, &slow, options_);
         }
     }
     for (ChunkLine& line : lines)
         lines_.push_back(std::move(line.line));
     held_.erase(held_.begin(), held_.begin() + static_cast<long>(used * bins_));
     heldFirstRow_ += used;
+    DropSlowRows();
     quietRows_ = 0;
+}
+
+void StreamDecoder::DropSlowRows() {
+    // The slow rows before the first row held go.
+    const SpectrumGrid& grid = spectrum_->SlowGrid();
+    const double first =
+        spectrum_->FirstRowSeconds() + static_cast<double>(heldFirstRow_) * spectrum_->HopSeconds();
+    std::size_t drop = 0;
+    const std::size_t rows = heldSlow_.size() / grid.bins;
+    while (drop < rows &&
+           grid.firstRowSeconds + static_cast<double>(heldSlowFirstRow_ + drop) * grid.hopSeconds <
+               first)
+        ++drop;
+    heldSlow_.erase(heldSlow_.begin(), heldSlow_.begin() + static_cast<long>(drop * grid.bins));
+    heldSlowFirstRow_ += drop;
 }
 
 void StreamDecoder::Finish() {

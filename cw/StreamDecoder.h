@@ -67,6 +67,7 @@ class StreamDecoder {
     void UpdateTone();
     // Decodes the first rows held; complete when a quiet or the stream's end follows them.
     void DecodeHeld(std::size_t rows, bool complete);
+    void DropSlowRows();
 
     DecoderOptions options_;
     std::unique_ptr<Spectrum> spectrum_;
@@ -76,6 +77,9 @@ class StreamDecoder {
     // The rows held for the transmission being received (or the lead-in before one), flat.
     std::vector<float> held_;
     std::size_t heldFirstRow_ = 0;
+    // The slow spectrum's rows of the same stretch, flat.
+    std::vector<float> heldSlow_;
+    std::size_t heldSlowFirstRow_ = 0;
     bool active_ = false;
     std::size_t quietRows_ = 0;
     // A long-term average spectrum, for where the tone is.

@@ -58,6 +58,26 @@ TEST(StreamDecoder, GivesTheSameLinesWhateverTheChunkSizes) {
             << "chunks of " << chunk;
 }
 
+TEST(StreamDecoder, DecodesSlowKeyingWithItsTimesWhateverTheChunkSizes) {
+    // Slow keying is decoded from the second spectrum, whose rows the stream holds beside the
+    // first's: lines run on with short gaps past the longest chunk, so that chunks are cut
+    // inside a transmission and both kinds of rows are handed on.
+    keyer::Settings settings = ShortPass(11025, -6.0);
+    settings.minWpm = settings.maxWpm = 12.0;
+    settings.minGapSeconds = settings.maxGapSeconds = 1.6;
+    const std::vector<std::string> sent{Pass[0], Pass[2], Pass[3]};
+    const keyer::Recording recording = keyer::Key(sent, settings);
+    const std::vector<DecodedLine> lines = DecodeSamples(recording.samples, settings.sampleRate);
+    EXPECT_EQ(Texts(lines), sent);
+    for (std::size_t i = 0; i < std::min(lines.size(), recording.lines.size()); ++i) {
+        EXPECT_NEAR(lines[i].seconds, recording.lines[i].seconds, 0.05) << sent[i];
+        EXPECT_NEAR(lines[i].wordsPerMinute, 12.0, 1.2) << sent[i];
+    }
+    for (const std::size_t chunk : {7U, 333U, 65536U})
+        EXPECT_EQ(DecodeSamples(recording.samples, settings.sampleRate, chunk), lines)
+            << "chunks of " << chunk;
+}
+
 TEST(StreamDecoder, WritesADigitItCannotHearAsUnreadable) {
     // The tone is lost over one digit at a time; the frame may still be found, but that digit
     // must read unreadable and every other digit as sent or unreadable, never another digit.
