@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
+#include <utility>
 
 #include "DecodeWorker.h"
 #include "ListeningStrip.h"
@@ -82,6 +84,10 @@ Listening::Listening(QPlainTextEdit& box, QWidget& client, QMenu& listenMenu, QO
     connect(strip_->waterfall(), &Waterfall::Clicked, this, &Listening::FollowTrace);
     // After the window's own decode of every change, which this connection follows.
     connect(&box_, &QPlainTextEdit::textChanged, this, &Listening::AfterDecode);
+    connect(box_.document(), &QTextDocument::redoAvailable, this, [this](bool available) {
+        if (!available)
+            QMetaObject::invokeMethod(this, &Listening::LetHeldLinesIn, Qt::QueuedConnection);
+    });
     // The inputs are asked for when the menu opens; until then it holds Stop and Start a new pass.
     connect(&listenMenu_, &QMenu::aboutToShow, this, [this] { FillListenMenu(true); });
     FillListenMenu(false);
@@ -229,8 +235,29 @@ void Listening::InputFailed(const QString& message) {
 
 void Listening::LinesDecoded(const QStringList& lines, const QList<ReceiveTime>& times, int,
                              double wordsPerMinute, double toneHz) {
-    appender_.Append(lines, times);
     strip_->SetHeard(wordsPerMinute, toneHz);
+    // After an undo the box has edits to redo, and any change throws them away: that would
+    // lose what the operator undid (a received line, or the text before "Start a new pass").
+    // The lines wait, and come in at the operator's next edit or when nothing is left to redo.
+    if (box_.document()->isRedoAvailable() || !heldLines_.isEmpty()) {
+        heldLines_ += lines;
+        heldTimes_ += times;
+        ShowMessage(QStringLiteral("%1 decoded lines wait: the box has undone edits to redo "
+                                   "(Ctrl+Shift+Z), which new lines would throw away. They come "
+                                   "in at your next edit.")
+                        .arg(QLocale().toString(heldLines_.size())));
+        return;
+    }
+    appender_.Append(lines, times);
+}
+
+void Listening::LetHeldLinesIn() {
+    if (heldLines_.isEmpty())
+        return;
+    const QStringList lines = std::exchange(heldLines_, {});
+    const QList<ReceiveTime> times = std::exchange(heldTimes_, {});
+    Dismiss();
+    appender_.Append(lines, times);
 }
 
 void Listening::FollowTrace(double hz) {

@@ -65,6 +65,7 @@ class Listening : public QObject {
     void LinesDecoded(const QStringList& lines, const QList<ReceiveTime>& times, int frames,
                       double wordsPerMinute, double toneHz);
     void FollowTrace(double hz);
+    void LetHeldLinesIn();
     void ColumnHeard(const QList<float>& decibels, float levelDb, double seconds);
     void WorkerFinished(const QString& problem, bool cancelled, int lines, int frames, int session);
     void InputFailed(const QString& message);
@@ -87,4 +88,7 @@ class Listening : public QObject {
     QString recordingName_;
     double recordingSeconds_ = 0.0;
     QString message_;
+    // Decoded lines held back while the box has edits to redo: an append would throw those away.
+    QStringList heldLines_;
+    QList<ReceiveTime> heldTimes_;
 };

@@ -249,6 +249,28 @@ class OpenFileTest : public QObject {
         QCOMPARE(Module1::FramesFound, 1);
     }
 
+    // Lines decoded while the box has undone edits to redo wait, rather than throw the undone
+    // edits away; they come in when the operator redoes or edits.
+    void linesWaitWhileThereIsSomethingToRedo() {
+        const QString path = dir.filePath(QStringLiteral("pass.wav"));
+        QVERIFY(KeyedAudio::WriteRecording(path, Beacon));
+        ui->Text8->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui->Text8, QStringLiteral(" DE QX9ZT"));
+        ui->Text8->undo();
+        QVERIFY(ui->Text8->document()->isRedoAvailable());
+        QVERIFY(Decode(path));
+        QCOMPARE(ui->Text8->toPlainText(), QStringLiteral("CQ CQ"));
+        QVERIFY2(listening->Message().startsWith(QStringLiteral("4 decoded lines wait")),
+                 qPrintable(listening->Message()));
+        ui->Text8->redo();
+        QStringList expected{QStringLiteral("CQ CQ DE QX9ZT")};
+        for (const std::string& line : Beacon)
+            expected.append(QString::fromStdString(line));
+        QTRY_COMPARE(Lines(*ui->Text8), expected);
+        QCOMPARE(Module1::RecordCount, 3);
+        QVERIFY(listening->Message().isEmpty());
+    }
+
     void recordingWithoutBeacon() {
         const QString path = dir.filePath(QStringLiteral("chatter.wav"));
         QVERIFY(KeyedAudio::WriteRecording(path, {"CQ CQ DE QX9ZT", "TEST K"}));
