@@ -91,27 +91,40 @@ void PasteBox::insertFromMimeData(const QMimeData* source) {
         return;
     // The stock insertion, with plain text that certainly holds something: one edit, one undo
     // step, the cursor kept in view.
+    // Into a received line, or over one: the lines the text opens would take the block format
+    // of the line it begins in, and that line's time with them. The text goes in with its first
+    // break opening a block of no time, which the breaks after it pass on; then the line that
+    // holds the received line's head keeps its time, and the one that holds its tail gets its own.
     QTextCursor cursor = textCursor();
-    if (ReceiveTime::Of(cursor.block()).kind() != ReceiveTime::Kind::None) {
-        // Into a received line: the lines after the first break would take that line's block
-        // format, and its time with it. The first break gets a block of no time, which the
-        // breaks after it pass on.
-        const auto isBreak = [](QChar c) {
-            return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
-        };
-        const auto at = std::find_if(text.cbegin(), text.cend(), isBreak);
-        if (at != text.cend()) {
-            const qsizetype first = at - text.cbegin();
-            const qsizetype rest = first + (text.mid(first, 2) == QStringLiteral("\r\n") ? 2 : 1);
-            cursor.beginEditBlock();
-            cursor.insertText(text.left(first));
-            cursor.insertBlock(QTextBlockFormat());
-            cursor.insertText(text.mid(rest));
-            cursor.endEditBlock();
-            setTextCursor(cursor);
-            ensureCursorVisible();
-            return;
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const QTextBlock first = document()->findBlock(from);
+    const QTextBlock last = document()->findBlock(to);
+    const ReceiveTime firstTime = ReceiveTime::Of(first);
+    const ReceiveTime lastTime = ReceiveTime::Of(last);
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+    };
+    const auto at = std::find_if(text.cbegin(), text.cend(), isBreak);
+    if (at != text.cend() && (firstTime.kind() != ReceiveTime::Kind::None ||
+                              lastTime.kind() != ReceiveTime::Kind::None)) {
+        const bool head = from > first.position();
+        const bool tail = to < last.position() + last.length() - 1;
+        const qsizetype breakAt = at - text.cbegin();
+        const qsizetype rest = breakAt + (text.mid(breakAt, 2) == QStringLiteral("\r\n") ? 2 : 1);
+        cursor.beginEditBlock();
+        cursor.insertText(text.left(breakAt));
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(text.mid(rest));
+        cursor.setBlockFormat((tail ? lastTime : ReceiveTime()).Format());
+        if (!head) {
+            QTextCursor opened(document()->findBlock(from));
+            opened.setBlockFormat(QTextBlockFormat());
         }
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
     }
     QMimeData plain;
     plain.setText(text);
@@ -141,14 +154,18 @@ void PasteBox::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
     // A new line opened at the end of a received one takes its block's format, time and all:
     // what is typed there was not received then. (A line split in the middle keeps the time in
-    // both halves: both were received then.)
+    // both halves: both were received then.) Opened at its start, the empty line above it is no
+    // received line either.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QTextCursor cursor = textCursor();
-        if (cursor.block().length() <= 1 &&
-            ReceiveTime::Of(cursor.block()).kind() != ReceiveTime::Kind::None) {
-            cursor.joinPreviousEditBlock();  // one undo step with the break
-            ReceiveTime::Forget(cursor);
-            cursor.endEditBlock();
+        const QTextBlock opened = textCursor().block();
+        for (const QTextBlock& block : {opened.previous(), opened}) {
+            if (!block.isValid() || block.length() > 1 ||
+                ReceiveTime::Of(block).kind() == ReceiveTime::Kind::None)
+                continue;
+            QTextCursor empty(block);
+            empty.joinPreviousEditBlock();  // one undo step with the break
+            ReceiveTime::Forget(empty);
+            empty.endEditBlock();
         }
     }
 }

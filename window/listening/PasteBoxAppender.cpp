@@ -27,9 +27,11 @@ void PasteBoxAppender::Append(const QStringList& lines, const QList<ReceiveTime>
     end.movePosition(QTextCursor::End);
     // A line of its own: after the last line's break, or with one where the text ends inside a
     // line.
-    // (An empty last line where the operator's cursor stands is theirs: the new lines go below.)
-    const bool operatorOnLastLine = std::max(anchor, position) >= end.block().position();
-    const bool onNewLine = end.block().length() <= 1 && !operatorOnLastLine;
+    // (An empty last line that the operator opened, the cursor on it, is theirs: the new lines
+    // go below it. An empty box is nobody's line.)
+    const bool operatorsLine = std::max(anchor, position) >= end.block().position() &&
+                               end.block() != document.firstBlock();
+    const bool onNewLine = end.block().length() <= 1 && !operatorsLine;
     // An edit block of its own: an undo step of its own, never merged with the operator's
     // typing nor with the text appended before. Each line's block carries its own time (or
     // none), never the one of the line before it.

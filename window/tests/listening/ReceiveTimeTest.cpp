@@ -105,6 +105,46 @@ class ReceiveTimeTest : public QObject {
         QVERIFY(!ui->MSChart1->TimeAxisAction()->isEnabled());
     }
 
+    // Lines opened by the operator before, over and after a received line: the new ones have
+    // no time, the received ones keep theirs.
+    void editsAroundAReceivedLine_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("received");
+        const QString none;
+        const QString t0 = QStringLiteral("2026-12-13 10:51:00");
+        const QString t12 = QStringLiteral("2026-12-13 10:51:12");
+        QTest::newRow("Return at its start, a frame typed above")
+            << "return" << QStringList{none, t0, t12};
+        QTest::newRow("a frame pasted at its start")
+            << "paste at start" << QStringList{none, t0, t12};
+        QTest::newRow("a frame pasted at its end") << "paste at end" << QStringList{t0, none, t12};
+        QTest::newRow("pasted over it") << "paste over" << QStringList{none, t12};
+    }
+    void editsAroundAReceivedLine() {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, received);
+        PasteBoxAppender(*ui->Text8).Append({Frames[0], Frames[1]}, {At(0), At(12)});
+        QTextCursor cursor(ui->Text8->document()->firstBlock());
+        if (edit == QStringLiteral("paste at end"))
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        if (edit == QStringLiteral("paste over"))
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        ui->Text8->setTextCursor(cursor);
+        if (edit == QStringLiteral("return")) {
+            QTest::keyClick(ui->Text8, Qt::Key_Return);
+            QTest::keyClick(ui->Text8, Qt::Key_Up);
+            QTest::keyClicks(ui->Text8, Frames[2]);
+        } else {
+            const QString pasted =
+                edit == QStringLiteral("paste at end")     ? QStringLiteral("\r\n") + Frames[2]
+                : edit == QStringLiteral("paste at start") ? Frames[2] + QStringLiteral("\n")
+                                                           : Frames[2] + QStringLiteral("\nCQ");
+            QApplication::clipboard()->setText(pasted);
+            ui->Text8->paste();
+        }
+        QCOMPARE(ReceivedCells(), received);
+    }
+
     void timesComeBackWithUndo() {
         PasteBoxAppender appender(*ui->Text8);
         appender.Append(Frames, {At(0), At(30), At(90)});
