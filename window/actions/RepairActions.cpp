@@ -127,7 +127,25 @@ void RepairActions::PutFramesOnLines(QPlainTextEdit& box) {
         taken = upTo;
     }
     split.append(QStringView(old).mid(taken));
-    edit.insertText(split);
+    // The lines between keep their block formats (a received line's time): each block of the
+    // range goes in as a block of its own format, the frames split off a line taking that line's.
+    if (!split.contains(QChar::ParagraphSeparator)) {
+        edit.insertText(split);
+        return;
+    }
+    std::vector<QTextBlockFormat> formats;
+    for (QTextBlock block = document.findBlock(breaks.front()).next();
+         block.isValid() && block.position() <= breaks.back(); block = block.next())
+        formats.push_back(block.blockFormat());
+    edit.beginEditBlock();
+    std::size_t next = 0;
+    for (const QStringView part : QStringView(split).split(QChar::ParagraphSeparator)) {
+        if (next > 0)
+            edit.insertBlock(formats[std::min(next - 1, formats.size() - 1)]);
+        edit.insertText(part.toString());
+        ++next;
+    }
+    edit.endEditBlock();
 }
 
 void RepairActions::RemoveGarbledStart(QTextCursor garbledStart) {

@@ -18,6 +18,7 @@
 #include "RecordStore.h"
 #include "TestSupport.h"
 #include "actions/FrameTable.h"
+#include "actions/RepairActions.h"
 #include "chart/TelemetryChartView.h"
 #include "listening/PasteBoxAppender.h"
 #include "marks/FrameToolTip.h"
@@ -143,6 +144,21 @@ class ReceiveTimeTest : public QObject {
             ui->Text8->paste();
         }
         QCOMPARE(ReceivedCells(), received);
+    }
+
+    // "Put each frame on its own line" over several received run-on lines: each frame keeps the
+    // time of the line it came from.
+    void framesPutOnLinesKeepTheirLinesTimes() {
+        PasteBoxAppender(*ui->Text8)
+            .Append({Frames[0] + u' ' + Frames[1], QStringLiteral("CQ CQ"),
+                     Frames[2] + u' ' + Frames[0]},
+                    {At(0), At(6), At(12)});
+        ui->Text8->selectAll();
+        RepairActions::PutFramesOnLines(*ui->Text8);
+        QCOMPARE(ui->Text8->document()->blockCount(), 5);
+        const QString t0 = QStringLiteral("2026-12-13 10:51:00");
+        const QString t12 = QStringLiteral("2026-12-13 10:51:12");
+        QCOMPARE(ReceivedCells(), (QStringList{t0, t0, t12, t12}));
     }
 
     void timesComeBackWithUndo() {
