@@ -9,6 +9,8 @@
 //                 ten waterfall columns, each with the level and the time, painted as they come,
 //                 beside a bare widget of the strip's size painted as often. CPU time of the
 //                 window's thread per second of audio (10 ms per second: 1 % of a core).
+//   StripWorker   the same on the decoder's thread: the waterfall's spectrum, the level and the
+//                 columns sent, beside the CW decoder alone (CPU time per second of audio).
 //   OpenRecording a 9-minute 48 kHz recording from our keyer opened in the window until its
 //                 last frame is shown, beside the CW decoder alone on the same file.
 //
@@ -34,6 +36,7 @@
 #include "Form1.h"
 #include "ReceiveTime.h"
 #include "RecordStore.h"
+#include "StreamDecoder.h"
 #include "keyer/Keyer.h"
 #include "listening/DecodeWorker.h"
 #include "listening/Listening.h"
@@ -103,7 +106,7 @@ const Columns& HeardColumns() {
         Columns made;
         DecodeWorker worker;
         QObject::connect(&worker, &DecodeWorker::Column,
-                         [&](const QList<float>& decibels, float level, double) {
+                         [&](const QList<float>& decibels, float level, double, double) {
                              made.decibels.push_back(decibels);
                              made.levels.push_back(level);
                          });
@@ -144,6 +147,7 @@ void Strip(benchmark::State& state) {
         for (int i = 0; i < PerSecond; ++i, next = (next + 1) % columns.decibels.size()) {
             if (listening) {
                 listening->waterfall()->AddColumn(columns.decibels[next]);
+                listening->waterfall()->SetTone(700.0);
                 listening->SetLevel(columns.levels[next]);
                 listening->SetTime(
                     QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm:ss 'UTC'")));
@@ -158,6 +162,38 @@ void Strip(benchmark::State& state) {
 }
 // The CPU time of an iteration, a second of audio, is the share of a core: 10 ms is 1 %.
 BENCHMARK(Strip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The strip's share of the decoder's thread: a second of 48 kHz audio through the decoder's
+// worker (the CW decoder, the level and the waterfall's spectrum, its columns sent) beside the
+// CW decoder alone. The difference is what the strip costs there.
+// args: worker (1) or the decoder alone (0). One iteration: a second of audio.
+void StripWorker(benchmark::State& state) {
+    const bool worker = state.range(0) != 0;
+    cw::keyer::Settings settings;
+    settings.sampleRate = 48000;
+    settings.snrDb = 0.0;
+    const cw::keyer::Recording keyed =
+        cw::keyer::Key({"KORVANTEL S1 8A 7F B4", "KORVANTEL S1 10 20 30"}, settings);
+    const QList<float> samples(keyed.samples.begin(), keyed.samples.end());
+    DecodeWorker decodeWorker;
+    decodeWorker.StartStream(settings.sampleRate, 1);
+    cw::StreamDecoder decoder(settings.sampleRate);
+    qsizetype at = 0;
+    constexpr qsizetype Block = 4800;  // a tenth of a second, as the audio input delivers
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i, at = (at + Block) % (samples.size() - Block)) {
+            if (worker) {
+                decodeWorker.Feed(samples.mid(at, Block));
+            } else {
+                decoder.Feed(std::span<const float>(samples.constData() + at,
+                                                    static_cast<std::size_t>(Block)));
+                decoder.TakeLines();
+            }
+        }
+    }
+    state.SetLabel(worker ? "worker" : "decoder");
+}
+BENCHMARK(StripWorker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A 9-minute recording at 48 kHz: written once, 16-bit WAV.
 QString NineMinutes() {

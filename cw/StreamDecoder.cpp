@@ -57,6 +57,10 @@ std::vector<DecodedLine> StreamDecoder::TakeLines() {
     return out;
 }
 
+double StreamDecoder::ToneHz() const {
+    return spectrum_->BinHz(toneBin_);
+}
+
 void StreamDecoder::UpdateTone() {
     const double first = spectrum_->BinHz(0), spacing = spectrum_->BinSpacingHz();
     std::size_t best = bins_;

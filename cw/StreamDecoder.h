@@ -58,6 +58,10 @@ class StreamDecoder {
 
     double SecondsFed() const;
 
+    // The tone the stream is listened to at now (the strongest of the band over the last
+    // seconds, or the one followed), in Hz.
+    double ToneHz() const;
+
     // Follows the tone nearest hz from now on (0: the strongest again). Lines still being
     // received are decoded at the new tone.
     void FollowTone(double hz);

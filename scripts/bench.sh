@@ -124,7 +124,10 @@ for program in ${BENCH_PROGRAMS:-decode_bench chart_bench marks_bench keystroke_
             medians 3 "$work/listening_bench.csv" | grep -v '^Strip' | ratios /0
             echo "CPU time of the window's thread per second of audio (10 ms = 1 % of a core);"
             echo "floor /0: a bare widget of the strip's size painted as often"
-            medians 4 "$work/listening_bench.csv" | grep '^Strip' | ratios /0
+            medians 4 "$work/listening_bench.csv" | grep '^Strip/' | ratios /0
+            echo "the decoder's thread, per second of audio: floor /0 the CW decoder alone," \
+                "/1 with the strip's waterfall and level"
+            medians 4 "$work/listening_bench.csv" | grep '^StripWorker' | ratios /0
             ;;
         startup_footprint)
             echo

@@ -154,6 +154,29 @@ TEST(StreamDecoder, FollowsTheToneItIsToldTo) {
     EXPECT_EQ(Texts(decoder.TakeLines()), std::vector<std::string>{Pass[0]});
 }
 
+TEST(StreamDecoder, FollowsTheChosenToneAsItDrifts) {
+    // Two minutes of the beacon wandering up to 50 Hz either way from where it was picked,
+    // beside a louder station at 1200 Hz keying all the while.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i)
+        lines.insert(lines.end(), Pass.begin(), Pass.end());
+    keyer::Settings beacon = ShortPass(8000, 0.0);
+    beacon.toneHz = 600.0;
+    beacon.driftHz = 100.0;
+    std::vector<float> samples = keyer::Key(lines, beacon).samples;
+    keyer::Settings other = ShortPass(8000, 0.0);
+    other.toneHz = 1200.0;
+    other.noiseless = true;
+    other.seed = 9;
+    const std::vector<std::string> chatter(16, "CQ CQ DE TEST TEST TEST");
+    const std::vector<float> loud = keyer::Key(chatter, other).samples;
+    for (std::size_t i = 0; i < std::min(loud.size(), samples.size()); ++i)
+        samples[i] += loud[i];
+    DecoderOptions follow;
+    follow.followHz = 600.0;
+    EXPECT_EQ(Texts(DecodeSamples(samples, 8000, 4096, follow)), lines);
+}
+
 TEST(StreamDecoder, TakesHostileSamplesWithoutHarm) {
     const keyer::Settings settings = ShortPass(8000, 0.0);
     keyer::Recording recording = keyer::Key({Pass[0]}, settings);

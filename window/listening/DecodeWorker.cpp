@@ -112,7 +112,8 @@ void DecodeWorker::Samples(const float* samples, std::size_t count) {
         QList<float> column(static_cast<qsizetype>(power_.size()));
         for (std::size_t i = 0; i < power_.size(); ++i)
             column[static_cast<qsizetype>(i)] = Decibels(power_[i] / static_cast<double>(rows_));
-        emit Column(column, level_, static_cast<double>(samplesFed_) / sampleRate_);
+        emit Column(column, level_, decoder_->ToneHz(),
+                    static_cast<double>(samplesFed_) / sampleRate_);
         sinceColumn_.start();
         std::fill(power_.begin(), power_.end(), 0.0);
         rows_ = 0;

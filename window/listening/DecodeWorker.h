@@ -59,9 +59,9 @@ class DecodeWorker : public QObject {
     // stream, from the start of a recording), and the speed and tone of the last of them.
     void Lines(const QStringList& lines, const QList<ReceiveTime>& times, int frames,
                double wordsPerMinute, double toneHz);
-    // The band's power in dB, lowest frequency first, and the level in dBFS, for `seconds` of
-    // audio from the start.
-    void Column(const QList<float>& decibels, float levelDb, double seconds);
+    // The band's power in dB, lowest frequency first, the level in dBFS and the tone listened
+    // to (Hz), for `seconds` of audio from the start.
+    void Column(const QList<float>& decibels, float levelDb, double toneHz, double seconds);
     // A recording's share decoded, 0..1000.
     void Progress(int permille);
     // The stream or recording ended: `problem` empty when it was decoded to its end (or

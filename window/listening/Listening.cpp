@@ -263,16 +263,19 @@ void Listening::LetHeldLinesIn() {
 void Listening::FollowTrace(double hz) {
     if (!Active())
         return;
-    // The decoder takes the strongest trace near the click; the mark shows the click until the
-    // next line says where that trace is.
-    strip_->waterfall()->SetTone(hz);
+    // The decoder takes the strongest trace near the click (or of the band, for 0); the mark
+    // shows the click until the next column says where that trace is.
+    if (hz > 0.0)
+        strip_->waterfall()->SetTone(hz);
     worker_->FollowTone(hz);
 }
 
-void Listening::ColumnHeard(const QList<float>& decibels, float levelDb, double seconds) {
+void Listening::ColumnHeard(const QList<float>& decibels, float levelDb, double toneHz,
+                            double seconds) {
     if (!Active())
         return;
     strip_->waterfall()->AddColumn(decibels);
+    strip_->waterfall()->SetTone(toneHz);
     strip_->SetLevel(levelDb);
     if (live_) {
         strip_->SetTime(QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm:ss 'UTC'")));

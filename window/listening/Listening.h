@@ -66,7 +66,7 @@ class Listening : public QObject {
                       double wordsPerMinute, double toneHz);
     void FollowTrace(double hz);
     void LetHeldLinesIn();
-    void ColumnHeard(const QList<float>& decibels, float levelDb, double seconds);
+    void ColumnHeard(const QList<float>& decibels, float levelDb, double toneHz, double seconds);
     void WorkerFinished(const QString& problem, bool cancelled, int lines, int frames, int session);
     void InputFailed(const QString& message);
 

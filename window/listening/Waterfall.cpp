@@ -100,4 +100,6 @@ void Waterfall::paintEvent(QPaintEvent*) {
 void Waterfall::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         emit Clicked(HzAt(event->position().toPoint().y()));
+    else if (event->button() == Qt::RightButton)
+        emit Clicked(0.0);
 }

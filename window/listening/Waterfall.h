@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // A small waterfall of the CW band: time runs left to right over the last half minute, frequency
-// upwards from 300 to 1500 Hz, brighter where there is more power. The tone the decoder follows
-// is marked at the right edge. Its colours are its own, the same under any colour scheme.
+// upwards from 300 to 1500 Hz, brighter where there is more power. The tone the decoder listens
+// to is marked by a wedge at each edge. A click on a trace makes the decoder follow it; a right
+// click, the strongest trace again. Its colours are its own, the same under any colour scheme.
 #pragma once
 
 #include <QImage>
@@ -28,7 +29,8 @@ class Waterfall : public QWidget {
     double HzAt(int y) const;
 
   signals:
-    // A click on the waterfall: the frequency under it.
+    // A click on the waterfall: the frequency under it; 0 for a right click (the strongest
+    // trace again).
     void Clicked(double hz);
 
   protected:
