@@ -4,8 +4,9 @@
 # The program writes nothing and talks to no network: runs the real executable under strace on
 # a virtual X display through a scripted session (start with a decoder's log named on the
 # command line, paste beacon frames with Ctrl+V, type, "CLS", selector arrows, the three option
-# buttons, the clipboard entries of the paste box's and the chart's context menus, a log opened
-# through File -> Open, a minute of listening to an input of a PulseAudio server the check starts,
+# buttons, the clipboard entries of the paste box's and the chart's context menus, a log and a
+# recording opened through File -> Open, a minute of listening to an input of a PulseAudio server
+# the check starts while a pass from our keyer plays into it, its frames checked as they arrive,
 # File -> Exit, all by keyboard and mouse) and
 # fails if it opened, created, renamed, removed or truncated any file for writing, opened any
 # socket other than a local (AF_UNIX) one, or did not end with status 0 after Exit. The program
@@ -13,7 +14,8 @@
 # session bus, as on a machine without a desktop: it must start none (with dbus-x11 installed,
 # D-Bus would start one through dbus-launch) and leave no process behind.
 #
-#   scripts/check-no-writes.sh [EXECUTABLE]        (default: build/window/korvantel-decoder)
+#   scripts/check-no-writes.sh [EXECUTABLE [KEYER]]
+#                       (defaults: build/window/korvantel-decoder, build/cw/korvantel-cw-keyer)
 #
 # CHECK_NO_WRITES_TRACE=FILE keeps a copy of the trace; CHECK_NO_WRITES_LISTEN_SECONDS=N listens
 # N seconds instead of a minute.
@@ -22,7 +24,8 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 the_program "${1:-}"
-need strace xdotool xclip pulseaudio pactl pacat sox
+keyer=$(realpath -m "${2:-build/cw/korvantel-cw-keyer}")
+need strace xdotool xclip pulseaudio pactl pacat
 
 make_work
 {
@@ -41,6 +44,10 @@ command -v dbus-launch >/dev/null && launcher=with
 # Two decoder logs to open: one named on the command line, one through File -> Open.
 printf 'KORVANTEL S1 5A 6B 7C\r\n' >"$work/first.log"
 printf 'KORVANTEL S1 4D 5E 6F\n' >"$work/second.log"
+# A recording to open, and a pass to play into the audio server's input while listening.
+"$keyer" "$work/pass.wav" seed=3 frames=2 chatter=0 snr=20 minwpm=22 maxwpm=24 >/dev/null
+"$keyer" "$work/live.wav" seed=5 frames=4 chatter=1 snr=10 minwpm=20 maxwpm=24 >/dev/null
+first_frame() { grep -m 1 -o 'KORVANTEL S1 .*' "$1.txt"; }
 # An audio server of the check's own (its files in the work folder), with an input to listen
 # to: a null sink's monitor remapped as a source, since Qt lists no monitor.
 audio_server_start
@@ -147,15 +154,29 @@ for _ in $(seq 1 50); do
 done
 click 400 60  # the window has the focus again
 box_holds 'KORVANTEL S1 4D 5E 6F'
+# File -> Open again: a recording, decoded on the decoder's thread.
+menu 15 Down Return
+timeout 10 xdotool search --sync --onlyvisible --name "^Open a decoder" >/dev/null ||
+    fail "File -> Open showed no file chooser"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/pass.wav"
+xdotool key Return
+sleep 2
+click 400 60
+box_holds "$(first_frame "$work/pass.wav")"
 
 # A minute of listening to the server's one input, the first item of the Listen menu (right of
-# File), with a tone played into it; then its Stop, the item after the inputs.
-sox -q -n -r 8000 -c 1 -b 16 -e signed -t raw - synth 70 sine 700 vol 0.3 |
-    pacat --playback --device=air --raw --format=s16le --rate=8000 --channels=1 &
+# File), with a pass played into it; its first frame must arrive. Then its Stop, the item after
+# the inputs.
+menu 54 Down Return  # Listen
+sleep 1
+pacat --playback --device=air --file-format=wav "$work/live.wav" &
 player=$!
 on_exit 'kill "$player" 2>/dev/null'
-menu 54 Down Return  # Listen
 sleep "${CHECK_NO_WRITES_LISTEN_SECONDS:-60}"
+click 400 60
+box_holds "$(first_frame "$work/live.wav")"
 menu 54 Down Down Return
 kill "$player" 2>/dev/null || true
 
