@@ -16,6 +16,7 @@ namespace {
 // The block format's properties that hold the time.
 constexpr int KindProperty = QTextFormat::UserProperty + 0x4b30;
 constexpr int SecondsProperty = KindProperty + 1;
+constexpr int RecordingProperty = KindProperty + 2;
 
 QDateTime Utc(double seconds) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds * 1000.0)),
@@ -39,11 +40,12 @@ ReceiveTime ReceiveTime::Clock(qint64 msecsSinceEpoch) {
     return time;
 }
 
-ReceiveTime ReceiveTime::IntoRecording(double seconds) {
+ReceiveTime ReceiveTime::IntoRecording(double seconds, int recording) {
     ReceiveTime time;
     if (std::isfinite(seconds) && seconds >= 0.0) {
         time.kind_ = Kind::Recording;
         time.seconds_ = seconds;
+        time.recording_ = recording;
     }
     return time;
 }
@@ -55,6 +57,7 @@ ReceiveTime ReceiveTime::Of(const QTextBlock& block) {
     if (kind == static_cast<int>(Kind::Clock) || kind == static_cast<int>(Kind::Recording)) {
         time.kind_ = static_cast<Kind>(kind);
         time.seconds_ = format.doubleProperty(SecondsProperty);
+        time.recording_ = format.intProperty(RecordingProperty);
     }
     return time;
 }
@@ -71,6 +74,8 @@ QTextBlockFormat ReceiveTime::Format() const {
     if (kind_ != Kind::None) {
         format.setProperty(KindProperty, static_cast<int>(kind_));
         format.setProperty(SecondsProperty, seconds_);
+        if (kind_ == Kind::Recording)
+            format.setProperty(RecordingProperty, recording_);
     }
     return format;
 }

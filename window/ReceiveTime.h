@@ -23,7 +23,8 @@ class ReceiveTime {
 
     ReceiveTime() = default;
     static ReceiveTime Clock(qint64 msecsSinceEpoch);
-    static ReceiveTime IntoRecording(double seconds);
+    // Seconds into a recording; `recording` tells one recording opened from another.
+    static ReceiveTime IntoRecording(double seconds, int recording = 0);
 
     // The time of a block, and of the line of the stored frame in this slot (1..RecordCount).
     static ReceiveTime Of(const QTextBlock& block);
@@ -40,6 +41,10 @@ class ReceiveTime {
 
     // Seconds on one scale for each kind: since the epoch, or from the recording's start.
     double Seconds() const { return seconds_; }
+    // Whether two times stand on one time axis: both by the clock, or both into one recording.
+    bool SameScale(const ReceiveTime& other) const {
+        return kind_ == other.kind_ && (kind_ != Kind::Recording || recording_ == other.recording_);
+    }
 
     // "received 13.12.26 10:51:02 UTC", "received 1:23,4 into the recording", empty for none.
     QString Text(const QLocale& locale = QLocale()) const;
@@ -51,4 +56,5 @@ class ReceiveTime {
   private:
     Kind kind_ = Kind::None;
     double seconds_ = 0.0;
+    int recording_ = 0;
 };

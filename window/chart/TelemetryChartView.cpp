@@ -248,10 +248,10 @@ void TelemetryChartView::SetRowTimes(const QList<ReceiveTime>& times) {
 bool TelemetryChartView::TimesUsable(const QList<Row>& rows) const {
     if (rows.isEmpty())
         return false;
-    const ReceiveTime::Kind kind = rows.front().received.kind();
-    return kind != ReceiveTime::Kind::None &&
+    const ReceiveTime& first = rows.front().received;
+    return first.kind() != ReceiveTime::Kind::None &&
            std::all_of(rows.cbegin(), rows.cend(),
-                       [kind](const Row& row) { return row.received.kind() == kind; });
+                       [&first](const Row& row) { return row.received.SameScale(first); });
 }
 
 bool TelemetryChartView::TimeOnXAxis() const {

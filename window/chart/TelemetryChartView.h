@@ -28,7 +28,7 @@
 //
 // The x axis shows the frame numbers, or, as the operator chooses (TimeAxisAction, in the
 // chart's context menu), the time each row was received (SetRowTimes), so that gaps from lost
-// frames show; only where every row has a time of one kind (the clock's, or into one recording).
+// frames show; only where every row has a time on one scale (the clock's, or into one recording).
 #pragma once
 
 #include <QChartView>

@@ -131,7 +131,7 @@ void DecodeWorker::Deliver() {
         lines.append(QString::fromStdString(line.text));
         times.append(live_
                          ? ReceiveTime::Clock(streamStartMs_ + std::llround(line.seconds * 1000.0))
-                         : ReceiveTime::IntoRecording(line.seconds));
+                         : ReceiveTime::IntoRecording(line.seconds, session_));
         frames += line.frame ? 1 : 0;
     }
     lines_ += static_cast<int>(lines.size());

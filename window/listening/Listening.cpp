@@ -325,8 +325,8 @@ void Listening::AfterDecode() {
         const QLocale locale;
         note = frames < Module1::RecordSlots
                    ? QStringLiteral(
-                         "The text holds %1 frames; the first %2 are stored, later "
-                         "ones are not.")
+                         "The text holds %1 frames; the store keeps the first %2, and "
+                         "frames after those will not be stored.")
                          .arg(locale.toString(frames), locale.toString(Module1::RecordSlots))
                    : QStringLiteral("The text holds %1 frames: new frames are not stored.")
                          .arg(locale.toString(frames));

@@ -516,7 +516,16 @@ class TelemetryChartViewTest : public QObject {
         QVERIFY(PixelsNear(image, drawn[3], 11, MarkOrange) >= 20);
         QCOMPARE(chart_->ToolTipAt(drawn[3]), QStringLiteral("#4: 13.00 V"));
 
-        // A row without a time: no time axis, whatever the choice.
+        // Rows into two recordings: no time axis, whatever the choice; nor with a row without a
+        // time.
+        const QList<ReceiveTime> clock = times;
+        times = {ReceiveTime::IntoRecording(1.0, 1), ReceiveTime::IntoRecording(2.0, 1),
+                 ReceiveTime::IntoRecording(1.5, 2), ReceiveTime::IntoRecording(3.0, 2)};
+        chart_->SetRowTimes(times);
+        chart_->Flush();
+        QVERIFY(!chart_->TimeAxisAction()->isEnabled());
+        QVERIFY(!chart_->TimeOnXAxis());
+        times = clock;
         times[2] = ReceiveTime();
         chart_->SetRowTimes(times);
         chart_->Flush();
