@@ -195,7 +195,9 @@ void StripWorker(benchmark::State& state) {
 }
 BENCHMARK(StripWorker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// A 9-minute recording at 48 kHz: written once, 16-bit WAV.
+// A 9-minute recording at 48 kHz: written once, 16-bit WAV; the frames keyed in it.
+int keyedFrames = 0;
+
 QString NineMinutes() {
     static QTemporaryDir dir;
     static const QString path = [] {
@@ -207,6 +209,11 @@ QString NineMinutes() {
         std::vector<std::string> lines = cw::keyer::BeaconScript(9, 56, 8);
         cw::keyer::Recording keyed = cw::keyer::Key(lines, settings);
         keyed.samples.resize(static_cast<std::size_t>(9 * 60 * settings.sampleRate), 0.0F);
+        for (const cw::keyer::KeyedLine& line : keyed.lines) {
+            if (line.text.starts_with("KORVANTEL S1 ") && !line.characters.empty() &&
+                line.characters.back().second < 9 * 60)
+                ++keyedFrames;
+        }
         SF_INFO info{};
         info.samplerate = settings.sampleRate;
         info.channels = 1;
@@ -248,6 +255,7 @@ void OpenRecording(benchmark::State& state) {
         frames = static_cast<int>(Module1::FramesFound);
     }
     state.counters["frames"] = frames;
+    state.counters["keyed"] = keyedFrames;
     state.SetLabel(window ? "window" : "decoder");
 }
 BENCHMARK(OpenRecording)
