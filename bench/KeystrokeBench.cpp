@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "BareBox.h"
 #include "BeaconTexts.h"
 #include "Form1.h"
 #include "PasteBox.h"
@@ -112,12 +113,7 @@ Subject MakeWindow() {
 }
 
 Subject MakeBare() {
-    auto bare = std::make_unique<QPlainTextEdit>();
-    bare->resize(761, 121);  // the paste box's size and font
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPointSizeF(9);
-    bare->setFont(courier);
+    std::unique_ptr<QPlainTextEdit> bare = BareBox();
     QPlainTextEdit* box = bare.get();
     bare->show();
     return {std::move(bare), box};

@@ -29,9 +29,11 @@
 #include <QTextCursor>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "AudioFile.h"
+#include "BareBox.h"
 #include "BeaconTexts.h"
 #include "Form1.h"
 #include "ReceiveTime.h"
@@ -57,12 +59,7 @@ Subject Make(bool window) {
         subject.top = std::make_unique<Form1>();
         subject.box = subject.top->findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
     } else {
-        auto bare = std::make_unique<QPlainTextEdit>();
-        bare->resize(761, 121);  // the paste box's size and font
-        QFont courier(QStringLiteral("Courier New"));
-        courier.setStyleHint(QFont::TypeWriter);
-        courier.setPointSizeF(9);
-        bare->setFont(courier);
+        std::unique_ptr<QPlainTextEdit> bare = BareBox();
         subject.box = bare.get();
         subject.top = std::move(bare);
     }
@@ -254,9 +251,9 @@ void OpenRecording(benchmark::State& state) {
         QCoreApplication::processEvents();
         frames = static_cast<int>(Module1::FramesFound);
     }
-    state.counters["frames"] = frames;
-    state.counters["keyed"] = keyedFrames;
-    state.SetLabel(window ? "window" : "decoder");
+    // In the label, not as counters: the CSV report wants the same counters in every benchmark.
+    state.SetLabel((window ? "window, " : "decoder, ") + std::to_string(frames) + " of " +
+                   std::to_string(keyedFrames) + " frames keyed");
 }
 BENCHMARK(OpenRecording)
     ->Arg(0)
