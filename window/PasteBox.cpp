@@ -89,8 +89,6 @@ void PasteBox::insertFromMimeData(const QMimeData* source) {
     const QString text = TextToInsert(source);
     if (text.isEmpty())
         return;
-    // The stock insertion, with plain text that certainly holds something: one edit, one undo
-    // step, the cursor kept in view.
     // Into a received line, or over one: the lines the text opens would take the block format
     // of the line it begins in, and that line's time with them. The text goes in with its first
     // break opening a block of no time, which the breaks after it pass on; then the line that
@@ -126,6 +124,8 @@ void PasteBox::insertFromMimeData(const QMimeData* source) {
         ensureCursorVisible();
         return;
     }
+    // Elsewhere the stock insertion, with plain text that certainly holds something: one edit,
+    // one undo step, the cursor kept in view.
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
