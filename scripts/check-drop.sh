@@ -28,9 +28,13 @@ running=$!
 on_exit 'kill "$running" 2>/dev/null'
 in_window "$(await_window 'KORVANTEL CW Beacon Telemetry Decoder' "$running" 30)"
 
+# The drag source stays until the dropped file has been checked: the program reads the dragged
+# data from it after the drop, as from a file manager, which does not go away either.
 drop() {  # FILE: drags the file from the drag source onto the paste box and lets go there
     env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$drag_source" "$1" >"$work/drag.out" 2>&1 &
-    local source=$! sx sy
+    source=$!
+    on_exit 'kill "$source" 2>/dev/null'
+    local sx sy
     local X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$(await_window 'drag source' "$source" 30)")"
     sx=$((X + WIDTH / 2)) sy=$((Y + HEIGHT / 2))
@@ -47,17 +51,22 @@ drop() {  # FILE: drags the file from the drag source onto the paste box and let
         grep -q 'dropped\|refused' "$work/drag.out" && break
         sleep 0.1
     done
-    kill "$source" 2>/dev/null
-    wait "$source" 2>/dev/null || true
     grep -q dropped "$work/drag.out" ||
         fail "the program did not take the drop of $1: $(cat "$work/drag.out")"
     kill -0 "$running" 2>/dev/null || fail "the program died on the drop of $1"
 }
 
+# The paste box's text, read with the keyboard: the window is given the focus again first (the
+# drag source's window took it, and without a window manager nobody gives it back).
+box_text_holds() {
+    timeout 10 xdotool windowfocus --sync "$window" || true
+    click 400 60
+    box_holds "$1"
+    kill "$source" 2>/dev/null
+    wait "$source" 2>/dev/null || true
+}
 drop "$work/pass.log"
-click 400 60
-box_holds 'KORVANTEL S1 5A 6B 7C'
+box_text_holds 'KORVANTEL S1 5A 6B 7C'
 drop "$work/pass.wav"
-click 400 60
-box_holds "$first_frame"
+box_text_holds "$first_frame"
 echo "$me: a text log and a recording dropped onto the paste box land in it"
