@@ -10,6 +10,8 @@
 //           Form1 against a bare QPlainTextEdit that does nothing on a change, and
 //           that box with the paste box's marks, to show their share; and what the paste added
 //           to the resident size before it, which leaves out what the window holds without text.
+//           The window's process sets the allocator as the program does (LargeBlocks.h); the
+//           bare box is shown without that setting (the floor) and with it.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Prints medians and ratios:
 //
@@ -31,6 +33,7 @@
 
 #include "BeaconTexts.h"
 #include "Form1.h"
+#include "LargeBlocks.h"
 #include "PasteBox.h"
 #include "marks/PasteBoxMarks.h"
 
@@ -69,8 +72,9 @@ long ResidentKiB() {
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// The window, the bare box, or the bare box with the paste box's marks (to tell their share).
-enum class Subject { Window, Bare, Marks };
+// The window, the bare box, the bare box with the paste box's marks (to tell their share), or
+// the bare box on the program's allocator setting.
+enum class Subject { Window, Bare, Marks, BareAllocator };
 
 std::unique_ptr<QWidget> MakeSubject(Subject kind) {
     if (kind == Subject::Window)
@@ -87,6 +91,8 @@ std::unique_ptr<QWidget> MakeSubject(Subject kind) {
 // in KiB after the paste.
 int Child(const QString& role, Subject kind, int argc, char** argv) {
     const bool window = kind == Subject::Window;
+    if (window || kind == Subject::BareAllocator)
+        LargeBlocks::ReturnToTheSystemWhenFreed();  // as the program's main() does
     QApplication app(argc, argv);
     if (role == QLatin1String("start")) {
         const auto subject = window ? std::make_unique<Form1>() : std::make_unique<QWidget>();
@@ -132,7 +138,7 @@ int Child(const QString& role, Subject kind, int argc, char** argv) {
 
 // Starts this program in a role and returns the milliseconds until its first line and that line.
 std::pair<double, QByteArray> Run(const QString& self, const QString& role, Subject kind) {
-    static const char* const names[] = {"window", "bare", "marks"};
+    static const char* const names[] = {"window", "bare", "marks", "bare-allocator"};
     const char* const name = names[static_cast<int>(kind)];
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -159,9 +165,10 @@ int main(int argc, char** argv) {
     if (argc == 4 && QByteArray(argv[1]) == "--child") {
         const QString role = QString::fromLatin1(argv[2]);
         const QByteArray name(argv[3]);
-        const Subject kind = name == "window"  ? Subject::Window
-                             : name == "marks" ? Subject::Marks
-                                               : Subject::Bare;
+        const Subject kind = name == "window"           ? Subject::Window
+                             : name == "marks"          ? Subject::Marks
+                             : name == "bare-allocator" ? Subject::BareAllocator
+                                                        : Subject::Bare;
         int childArgc = 1;
         return Child(role, kind, childArgc, argv);
     }
@@ -180,7 +187,7 @@ int main(int argc, char** argv) {
     }
     // Peak resident size, and what the paste added to the resident size before it (the
     // window's libraries, fonts and controls are resident before any text is).
-    std::vector<double> peakWindow, peakBare, peakMarks, addedWindow, addedBare;
+    std::vector<double> peakWindow, peakBare, peakMarks, peakBareAllocator, addedWindow, addedBare;
     const auto peakMiB = [&self](Subject kind, std::vector<double>* added) {
         const QList<QByteArray> kib = Run(self, QStringLiteral("paste"), kind).second.split(' ');
         if (added != nullptr)
@@ -191,6 +198,7 @@ int main(int argc, char** argv) {
         peakBare.push_back(peakMiB(Subject::Bare, &addedBare));
         peakWindow.push_back(peakMiB(Subject::Window, &addedWindow));
         peakMarks.push_back(peakMiB(Subject::Marks, nullptr));
+        peakBareAllocator.push_back(peakMiB(Subject::BareAllocator, nullptr));
     }
 
     std::vector<double> idleWindow, idleBare;
@@ -215,6 +223,8 @@ int main(int argc, char** argv) {
         Median(addedBare), Median(addedWindow), Median(addedWindow) - Median(addedBare));
     std::printf("  of which the paste box marks alone: bare box with marks %.1f MiB, %+.1f MiB\n",
                 Median(peakMarks), Median(peakMarks) - barePeak);
+    std::printf("  bare box on the program's allocator setting %.1f MiB, Form1 %+.1f MiB over it\n",
+                Median(peakBareAllocator), windowPeak - Median(peakBareAllocator));
     std::printf("idle CPU after a %zu MB one-line paste, %d s, median of %d:\n",
                 OneLineSize / 1'000'000, IdleMs / 1000, pastes);
     std::printf(

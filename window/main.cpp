@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Form1.h"
+#include "LargeBlocks.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void StartNoSessionBus() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    LargeBlocks::ReturnToTheSystemWhenFreed();
     StartNoSessionBus();
     const QtMessageHandler standard = qInstallMessageHandler(DuringStart);
     QApplication application(argc, argv);
