@@ -5,12 +5,14 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
-#include <vector>
+#include <utility>
 
 #include "BeaconLine.h"
 #include "FieldReadings.h"
 #include "FrameGroups.h"
+#include "PasteBoxLayout.h"
 #include "Utf16View.h"
 
 namespace {
@@ -81,7 +83,20 @@ PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     pending_.setSingleShot(true);
     pending_.setInterval(0);
     connect(&pending_, &QTimer::timeout, this, &PasteBoxMarks::Refresh);
-    connect(box->document(), &QTextDocument::contentsChange, this, [this] { ++changes_; });
+    // The edited blocks are marked once the edit is done: formats given while the document
+    // announces the edit would widen the edit the box lays out and repaint the whole view.
+    connect(box->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int /*removed*/, int added) {
+                editFrom_ = editFrom_ < 0 ? position : std::min(editFrom_, position);
+                editTo_ = std::max(editTo_, position + added);
+            });
+    connect(box->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (editFrom_ < 0)
+            return;
+        MarkEdited(editFrom_, editTo_ - editFrom_);
+        editFrom_ = -1;
+        editTo_ = -1;
+    });
     // Every edit, scroll, resize and new layout repaints the box; a repaint with nothing new
     // costs two position look-ups. The text cursor's blink repaints only the cursor's own
     // rectangle, which moves no line: on a line of megabytes a look-up there would lay it out.
@@ -120,112 +135,140 @@ void PasteBoxMarks::SetHighlightedLine(int start, int length) {
 }
 
 void PasteBoxMarks::Refresh() {
+    if (shownHighlights_ != highlights_) {
+        QList<QTextEdit::ExtraSelection> selections;
+        if (!highlight_.isNull())
+            selections.append(QTextEdit::ExtraSelection{highlight_, highlightFormat_});
+        box_->setExtraSelections(selections);
+        shownHighlights_ = highlights_;
+    }
+    // The view shows the same blocks as when it was last marked when its first and last
+    // characters are those it had then (moved with the text); the edits since marked the blocks
+    // they changed, unless they brought whole new blocks.
     const QTextCursor top = box_->cursorForPosition(QPoint(0, 0));
     const QTextCursor bottom = box_->cursorForPosition(
         QPoint(box_->viewport()->width() - 1, std::max(0, box_->viewport()->height() - 1)));
+    if (!newBlocks_ && !viewTop_.isNull() && top.position() == viewTop_.position() &&
+        bottom.position() == viewBottom_.position())
+        return;
+    newBlocks_ = false;
+    viewTop_ = top;
+    viewBottom_ = bottom;
+
+    // Blocks out of view lose their marks first: a block that is still in view gets them back
+    // below, and a block's marks are only replaced where they differ.
     const QTextBlock first = top.block();
     const QTextBlock last = bottom.block();
-    const Marked now{changes_, highlights_, first.blockNumber(), last.blockNumber()};
-    if (now == marked_)
-        return;
-    marked_ = now;
-    MarkLines(first, last, top.position(), bottom.position());
-}
-
-void PasteBoxMarks::MarkLines(const QTextBlock& first, const QTextBlock& last, int viewStart,
-                              int viewEnd) {
-    // The marks as character ranges first: a cursor placed in a laid out line works out where
-    // it is drawn, which shapes the line's text again. Cursors are made only where the marks
-    // differ from those shown.
-    struct Span {
-        int from;
-        int to;  // one past the last character
-        const QTextCharFormat* format;
-    };
-    std::vector<Span> spans;
-    if (!highlight_.isNull())
-        spans.push_back({highlight_.anchor(), highlight_.position(), &highlightFormat_});
+    QList<QTextCursor> stillMarked;
+    for (const QTextCursor& start : std::as_const(markedBlocks_)) {
+        const QTextBlock block = start.block();
+        if (block.blockNumber() < first.blockNumber() || block.blockNumber() > last.blockNumber())
+            Show(block, {});
+    }
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        const int blockStart = block.position();
-        Module1::ForEachDisplayedLine(Utf16View(text), [&](std::u16string_view line,
-                                                           std::size_t offset) {
-            const LineMarks marks = MarksOf(line);
-            const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
-            const auto select = [&](std::size_t from, std::size_t to,
-                                    const QTextCharFormat& format) {
-                spans.push_back({static_cast<int>(lineStart + from),
-                                 static_cast<int>(lineStart + to + 1), &format});
-            };
-            // The colour: one selection per run of marked characters, whatever their mark. A
-            // run goes on over blanks between its characters (a colour on a blank does not
-            // show) and ends only at an unmarked character, so two runs never meet.
-            std::size_t i = 0;
-            while (i < marks.count) {
-                std::size_t end = i + 1;
-                while (end < marks.count && OnlyBlanksBetween(line, marks.marks[end - 1].position,
-                                                              marks.marks[end].position))
-                    ++end;
-                select(marks.marks[i].position, marks.marks[end - 1].position, frameFormat_);
-                i = end;
-            }
-            // The underlines: one selection per run of suspect characters within one field, so
-            // that the wavy line never joins two fields.
-            i = 0;
-            while (i < marks.count) {
-                if (marks.marks[i].mark != Mark::Suspect) {
-                    ++i;
-                    continue;
-                }
-                std::size_t end = i + 1;
-                while (end < marks.count && marks.marks[end].mark == Mark::Suspect &&
-                       end / 2 == i / 2 &&
-                       OnlyBlanksBetween(line, marks.marks[end - 1].position,
-                                         marks.marks[end].position))
-                    ++end;
-                select(marks.marks[i].position, marks.marks[end - 1].position, suspectFormat_);
-                i = end;
-            }
-            // The groups that do not count, as far as the view reaches.
-            const auto viewLimit = static_cast<std::size_t>(viewEnd) + 1;
-            const std::size_t limit = viewLimit >= lineStart + line.size() ? line.size()
-                                      : viewLimit > lineStart              ? viewLimit - lineStart
-                                                                           : 0;
-            FrameGroups::ForEach(
-                line,
-                [&](const FrameGroups::Group& group) {
-                    if (!group.BeginsLine() &&
-                        lineStart + group.end > static_cast<std::size_t>(viewStart))
-                        select(group.tag, group.end - 1, nearMissFormat_);
-                    return true;
-                },
-                limit);
-        });
+        Show(block, MarksOfBlock(block, top.position(), bottom.position()));
+        if (!block.layout()->formats().isEmpty())
+            stillMarked.append(QTextCursor(block));
         if (block == last)
             break;
     }
-    // The selections move with the text: an edit that changes no mark in view (most keystrokes)
-    // leaves them as they are, and the box repaints only what the edit changed.
-    const QList<QTextEdit::ExtraSelection> shown = box_->extraSelections();
-    const auto same = [](const Span& span, const QTextEdit::ExtraSelection& selection) {
-        return span.from == selection.cursor.anchor() && span.to == selection.cursor.position() &&
-               *span.format == selection.format;
+    markedBlocks_ = stillMarked;
+}
+
+void PasteBoxMarks::MarkEdited(int position, int added) {
+    // An edit changes in place at most the block where it begins and the one where it ends;
+    // the blocks between are new and carry no marks. Marked as the view was last seen, as the
+    // next look at the view marks them, so that they are laid out only once.
+    const QTextDocument* document = box_->document();
+    const QTextBlock first = document->findBlock(position);
+    const QTextBlock last = document->findBlock(position + added);
+    const int viewStart = viewTop_.isNull() ? 0 : viewTop_.position();
+    const int viewEnd = viewBottom_.isNull() ? document->characterCount() : viewBottom_.position();
+    const auto mark = [&](const QTextBlock& block) {
+        if (!block.isValid())
+            return;
+        const bool wasMarked = !block.layout()->formats().isEmpty();
+        Show(block, MarksOfBlock(block, viewStart, viewEnd));
+        if (!wasMarked && !block.layout()->formats().isEmpty())
+            markedBlocks_.append(QTextCursor(block));
     };
-    if (std::equal(spans.begin(), spans.end(), shown.begin(), shown.end(), same))
-        return;
-    QList<QTextEdit::ExtraSelection> selections;
-    selections.reserve(static_cast<qsizetype>(spans.size()));
-    for (const Span& span : spans) {
-        QTextEdit::ExtraSelection selection;
-        if (span.format == &highlightFormat_ && selections.isEmpty() && !highlight_.isNull()) {
-            selection.cursor = highlight_;
-        } else {
-            selection.cursor = QTextCursor(box_->document());
-            selection.cursor.setPosition(span.from);
-            selection.cursor.setPosition(span.to, QTextCursor::KeepAnchor);
+    mark(first);
+    if (last != first)
+        mark(last);
+    if (last.blockNumber() > first.blockNumber() + 1)
+        newBlocks_ = true;
+}
+
+QList<QTextLayout::FormatRange> PasteBoxMarks::MarksOfBlock(const QTextBlock& block, int viewStart,
+                                                            int viewEnd) const {
+    QList<QTextLayout::FormatRange> ranges;
+    const QString text = block.text();
+    const int blockStart = block.position();
+    Module1::ForEachDisplayedLine(Utf16View(text), [&](std::u16string_view line,
+                                                       std::size_t offset) {
+        const LineMarks marks = MarksOf(line);
+        const auto lineStart = static_cast<std::size_t>(blockStart) + offset;
+        const auto mark = [&](std::size_t from, std::size_t to, const QTextCharFormat& format) {
+            ranges.append(QTextLayout::FormatRange{static_cast<int>(offset + from),
+                                                   static_cast<int>(to + 1 - from), format});
+        };
+        // The colour: one range per run of marked characters, whatever their mark. A run goes
+        // on over blanks between its characters (a colour on a blank does not show) and ends
+        // only at an unmarked character.
+        std::size_t i = 0;
+        while (i < marks.count) {
+            std::size_t end = i + 1;
+            while (end < marks.count && OnlyBlanksBetween(line, marks.marks[end - 1].position,
+                                                          marks.marks[end].position))
+                ++end;
+            mark(marks.marks[i].position, marks.marks[end - 1].position, frameFormat_);
+            i = end;
         }
-        selection.format = *span.format;
-        selections.append(selection);
-    }
-    box_->setExtraSelections(selections);
+        // The underlines: one range per run of suspect characters within one field, so that
+        // the wavy line never joins two fields.
+        i = 0;
+        while (i < marks.count) {
+            if (marks.marks[i].mark != Mark::Suspect) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < marks.count && marks.marks[end].mark == Mark::Suspect &&
+                   end / 2 == i / 2 &&
+                   OnlyBlanksBetween(line, marks.marks[end - 1].position,
+                                     marks.marks[end].position))
+                ++end;
+            mark(marks.marks[i].position, marks.marks[end - 1].position, suspectFormat_);
+            i = end;
+        }
+        // The groups that do not count, as far as the view reaches.
+        const auto viewLimit = static_cast<std::size_t>(viewEnd) + 1;
+        const std::size_t limit = viewLimit >= lineStart + line.size() ? line.size()
+                                  : viewLimit > lineStart              ? viewLimit - lineStart
+                                                                       : 0;
+        FrameGroups::ForEach(
+            line,
+            [&](const FrameGroups::Group& group) {
+                if (!group.BeginsLine() &&
+                    lineStart + group.end > static_cast<std::size_t>(viewStart))
+                    mark(group.tag, group.end - 1, nearMissFormat_);
+                return true;
+            },
+            limit);
+    });
+    return ranges;
+}
+
+bool PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks) {
+    QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (layout == nullptr || layout->formats() == marks)
+        return false;
+    // As a syntax highlighter does: the new formats, and the block laid out and drawn again;
+    // the paste box's own layout draws only the block again.
+    layout->setFormats(marks);
+    if (auto* boxLayout = qobject_cast<PasteBoxLayout*>(box_->document()->documentLayout()))
+        boxLayout->FormatsChanged(block);
+    else
+        box_->document()->markContentsDirty(block.position(), block.length());
+    return true;
 }

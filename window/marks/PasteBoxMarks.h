@@ -12,24 +12,23 @@
 // FrameGroups, the decoder's own classifier and near-miss groups, and sit on
 // the characters as received, so "KORVANTEL" and spaces between a field's characters are skipped.
 //
-// Only the lines in view are marked, as the box's extra selections, renewed whenever the text
-// changes or the view moves (on a long line, only its groups up to the view's end are looked
-// for). The highlight comes first: a background drawn after a colour would hide the colour. The
-// marks are two layers of selections: the colour, one selection
-// per stretch of a frame's characters, and the wavy underlines, one per unreadable field, which
-// carry no colour of their own. Qt draws a selection that colours text only where no earlier
-// such selection was drawn, over whole pixels: two colour selections that meet, where the
-// characters' edges fall between pixels, would drop the second one whole (colour and underline)
-// as soon as the fields touch (S18A7FBZ, or a frame cut off after a field). So no two colour
-// selections ever meet, and the underlines are decoration only, which Qt always draws. Marks are
-// display only: they change no character, no undo step and nothing the decoder sees, and a 10 MB
-// paste costs no more than the few dozen lines on screen (formats kept on every block would give
-// each block a text layout of its own: tens of MB).
+// Only the lines in view are marked, as formats of their blocks' layouts (drawn in the same pass
+// as the text, as a syntax highlighter's are), renewed whenever the view moves and, for the
+// blocks an edit changed, as soon as the edit is done, so that no edited line is drawn with the
+// marks of its old text; in the paste box (PasteBoxLayout) new marks draw only their line again. Blocks that leave the view lose their marks: a 10 MB paste costs no more than
+// the few dozen lines on screen. On a long line, only its groups up to the view's end are looked
+// for. The marks are the colour, one range per stretch of a frame's characters, and the wavy
+// underlines, one per unreadable field, so that the wavy line never joins two fields. The
+// highlight of the selector's line is the box's one extra selection: a background across the
+// box's width, under the marks. Marks are display only: they change no character, no undo step
+// and nothing the decoder sees.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 #include <array>
 #include <cstddef>
@@ -87,11 +86,18 @@ class PasteBoxMarks : public QObject {
     explicit PasteBoxMarks(QPlainTextEdit* box);
 
   private:
-    // Marks the lines in view, unless neither the text nor the lines in view changed. Runs from
-    // the event loop: the box announces changes while it lays out and paints, when its
-    // selections must not be replaced.
+    // Shows the highlight and marks the lines in view, unless the highlight and the blocks in
+    // view are those last shown. Runs from the event loop: a view that moved is known only
+    // once the box has laid it out, and the box announces changes while it lays out and paints,
+    // when its selections must not be replaced.
     void Refresh();
-    void MarkLines(const QTextBlock& first, const QTextBlock& last, int viewStart, int viewEnd);
+    // The marks of one block; on a long block, near misses only between the two positions.
+    QList<QTextLayout::FormatRange> MarksOfBlock(const QTextBlock& block, int viewStart,
+                                                 int viewEnd) const;
+    // Gives the block these marks unless it has them already; true when they changed.
+    bool Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks);
+    // Marks again the blocks an edit changed in place, before the box draws them.
+    void MarkEdited(int position, int added);
 
     QPlainTextEdit* box_;
     QTextCharFormat frameFormat_;        // colour only
@@ -100,13 +106,16 @@ class PasteBoxMarks : public QObject {
     QTextCharFormat highlightFormat_;    // background only, the box's width
     QTextCursor highlight_;              // the highlighted line; null when there is none
     unsigned long long highlights_ = 0;  // changes of the highlight so far
+    unsigned long long shownHighlights_ = 0;
     QTimer pending_;
-    unsigned long long changes_ = 0;  // edits of the text so far
-    struct Marked {
-        unsigned long long changes = ~0ULL;
-        unsigned long long highlights = ~0ULL;
-        int first = -1;
-        int last = -1;
-        bool operator==(const Marked&) const = default;
-    } marked_;
+    // The starts of the blocks that carry marks; they move with the text.
+    QList<QTextCursor> markedBlocks_;
+    // The first and last characters in view when the view was last marked; they move with the
+    // text. Null until then.
+    QTextCursor viewTop_;
+    QTextCursor viewBottom_;
+    bool newBlocks_ = false;  // an edit since then brought whole new blocks
+    // The characters of the edit being made, from its announcement to its end; -1 outside one.
+    int editFrom_ = -1;
+    int editTo_ = -1;
 };

@@ -11,6 +11,7 @@
 #include "actions/RepairActions.h"
 #include "marks/FrameToolTip.h"
 #include "marks/PasteBoxMarks.h"
+#include "marks/ShownMarks.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ class FrameGroupsTest : public QObject {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QStringList dotted;
-        for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
+        for (const QTextEdit::ExtraSelection& selection : ShownMarks(box)) {
             if (selection.format.underlineStyle() == QTextCharFormat::DotLine)
                 dotted << selection.cursor.selectedText();
         }

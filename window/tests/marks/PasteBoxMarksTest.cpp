@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLocale>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,7 +18,9 @@
 
 #include "BeaconDecoder.h"
 #include "Utf16View.h"
+#include "PasteBox.h"
 #include "marks/PasteBoxMarks.h"
+#include "marks/ShownMarks.h"
 
 namespace {
 
@@ -48,7 +51,7 @@ QString ToMask(qsizetype size, const PasteBoxMarks::LineMarks& marks) {
 QString MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, int start, int size) {
     std::vector<bool> coloured(static_cast<std::size_t>(size)), wavy(coloured), other(coloured),
         dotted(coloured);
-    for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
+    for (const QTextEdit::ExtraSelection& selection : ShownMarks(box)) {
         const int from = selection.cursor.selectionStart() - block.position();
         const int to = selection.cursor.selectionEnd() - block.position();
         const QTextCharFormat& f = selection.format;
@@ -83,12 +86,12 @@ QString MaskFromMarks(const QPlainTextEdit& box, const QTextBlock& block, int st
     return mask;
 }
 
-// Qt draws a selection that colours text only where no earlier one coloured any pixel, in whole
-// pixels: of two colour selections that meet, the second is lost where the characters' edges
-// fall between pixels. Names the first pair that meets, or gives an empty text.
+// The colour goes on over the blanks between a frame's characters, so that a frame takes as few
+// ranges as can be: two colour ranges never meet. Names the first pair that meets, or gives an
+// empty text.
 QString TouchingColourSelections(const QPlainTextEdit& box) {
     QList<std::pair<int, int>> ranges;
-    for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
+    for (const QTextEdit::ExtraSelection& selection : ShownMarks(box)) {
         if (selection.format.foreground().style() != Qt::NoBrush)
             ranges.append({selection.cursor.selectionStart(), selection.cursor.selectionEnd()});
     }
@@ -226,7 +229,7 @@ class PasteBoxMarksTest : public QObject {
         box.undo();
         QCoreApplication::processEvents();
         QVERIFY(box.document()->isEmpty());
-        QVERIFY(box.extraSelections().isEmpty());
+        QVERIFY(ShownMarks(box).isEmpty());
     }
 
     void linesInsideOneBlockAreMarkedEachOnItsOwn() {
@@ -254,6 +257,82 @@ class PasteBoxMarksTest : public QObject {
         QCOMPARE(Module1::CountFrames(Utf16View(box.document()->firstBlock().text())), 3);
     }
 
+    // An edit is marked as it is made, before the box draws it: no line is ever drawn with the
+    // marks of its old text, moved off its characters.
+    void anEditIsMarkedBeforeItIsDrawn() {
+        QPlainTextEdit box;
+        new PasteBoxMarks(&box);
+        ShowTall(box);
+        box.setPlainText(QStringLiteral("chatter\nS1 8A 7F B4\nmore chatter"));
+        QCoreApplication::processEvents();
+        struct Edit {
+            int at;  // in the frame's line
+            int removed;
+            QString added;
+            QString mask;  // of the line after the edit
+        };
+        const std::vector<Edit> edits = {
+            {0, 0, "  ", "..ff.ff.ff.ff"},  // the marks move with their characters
+            {5, 1, "G", "..ff.ss.ff.ff"},   // a field that no longer reads
+            {2, 1, "", "............"},     // no longer a frame
+        };
+        const QTextBlock line = box.document()->findBlockByNumber(1);
+        for (const Edit& edit : edits) {
+            QTextCursor cursor(line);
+            cursor.setPosition(line.position() + edit.at);
+            cursor.setPosition(line.position() + edit.at + edit.removed, QTextCursor::KeepAnchor);
+            cursor.insertText(edit.added);
+            QCOMPARE(MaskFromMarks(box, line, 0, line.length() - 1), edit.mask);
+        }
+        box.undo();
+        QCOMPARE(MaskFromMarks(box, line, 0, line.length() - 1), QStringLiteral("..ff.ss.ff.ff"));
+    }
+
+    // New marks on a line of the paste box draw that line again, not the whole box: a keystroke
+    // in a frame line repaints what a keystroke elsewhere does.
+    void newMarksRedrawTheirLineAlone() {
+        PasteBox box;
+        new PasteBoxMarks(&box);
+        box.resize(500, 300);
+        box.show();
+        QStringList lines;
+        for (int n = 0; n < 12; ++n)
+            lines << QStringLiteral("S1 8A 7F B4");
+        box.setPlainText(lines.join(u'\n'));
+        QCoreApplication::processEvents();
+
+        struct PaintSpy : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        box.viewport()->installEventFilter(&spy);
+        const QTextBlock line = box.document()->findBlockByNumber(5);
+        QTextCursor at(line);
+        at.setPosition(line.position() + 3);
+        box.setTextCursor(at);
+        QCoreApplication::processEvents();
+        for (const int key : {Qt::Key_X, Qt::Key_Backspace}) {
+            spy.painted = QRegion();
+            const QString before = MaskFromMarks(box, line, 0, line.length() - 1);
+            QTest::keyClick(&box, static_cast<Qt::Key>(key));
+            QCoreApplication::processEvents();
+            QVERIFY(MaskFromMarks(box, line, 0, line.length() - 1) != before);
+            const QRect shown = box.cursorRect(QTextCursor(line));  // one row
+            QVERIFY2(!spy.painted.isEmpty(), "the line was not drawn again");
+            QVERIFY2(spy.painted.boundingRect().top() >= shown.top() - 1 &&
+                         spy.painted.boundingRect().bottom() <= shown.bottom() + 1,
+                     qPrintable(QStringLiteral("painted %1..%2, the line is %3..%4")
+                                    .arg(spy.painted.boundingRect().top())
+                                    .arg(spy.painted.boundingRect().bottom())
+                                    .arg(shown.top())
+                                    .arg(shown.bottom())));
+        }
+    }
+
     // Only the lines in view carry marks; scrolling marks the lines that come into view.
     void followTheLinesInView() {
         QPlainTextEdit box;
@@ -268,7 +347,7 @@ class PasteBoxMarksTest : public QObject {
 
         const auto markedBlocks = [&box] {
             QList<int> blocks;
-            for (const QTextEdit::ExtraSelection& selection : box.extraSelections())
+            for (const QTextEdit::ExtraSelection& selection : ShownMarks(box))
                 blocks << selection.cursor.block().blockNumber();
             return blocks;
         };
