@@ -15,7 +15,7 @@ namespace FrameTable {
 
 namespace {
 
-QStringList HeaderRow() {
+QStringList HeaderRow(const QLocale& locale) {
     QStringList header = {QStringLiteral("frame")};
     for (const QuantityDescriptor& quantity : Quantities)
         header << quantity.AxisTitle();  // as the chart's y axis names it: "Battery current (mA)"
@@ -23,8 +23,8 @@ QStringList HeaderRow() {
            << QStringLiteral("line as received");
     if (Module1::FramesFound > Module1::RecordCount) {
         header << QStringLiteral("%1 frames found; the first %2 are listed")
-                      .arg(Module1::FramesFound)
-                      .arg(Module1::RecordCount);
+                      .arg(locale.toString(Module1::FramesFound),
+                           locale.toString(Module1::RecordCount));
     }
     return header;
 }
@@ -55,7 +55,7 @@ QString UnreadableFields(const Module1::FrameReading& frame) {
 
 QList<QStringList> Cells(const QTextDocument& pasteBox, const QLocale& locale) {
     QList<QStringList> cells;
-    cells << HeaderRow();
+    cells << HeaderRow(locale);
     for (int frame = 1; frame <= Module1::RecordCount; ++frame) {
         const Module1::BeaconRecord& record = Module1::Records(frame);
         QStringList row;

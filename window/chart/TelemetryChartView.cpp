@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -559,7 +560,8 @@ void TelemetryChartView::PushNote() {
     if (rows > 0 && (earlier_ || framesFound_ > rows)) {
         const QString text =
             earlier_ ? QStringLiteral("last plot: no frames in the text now")
-                     : QStringLiteral("first %1 of %2 frames").arg(rows).arg(framesFound_);
+                     : QStringLiteral("first %1 of %2 frames")
+                         .arg(QLocale().toString(rows), QLocale().toString(framesFound_));
         if (note_->text() != text) {
             note_->setText(text);
             note_->adjustSize();

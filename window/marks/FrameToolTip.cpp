@@ -2,6 +2,7 @@
 #include "marks/FrameToolTip.h"
 
 #include <QHelpEvent>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlock>
@@ -105,8 +106,7 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
     const QString receivedLine = received.isEmpty() ? QString() : u'\n' + received;
     if (frame > Module1::RecordSlots) {
         return QStringLiteral("frame %1, not stored (store holds %2)")
-                   .arg(frame)
-                   .arg(Module1::RecordSlots) +
+                   .arg(QLocale().toString(static_cast<qlonglong>(frame)), QLocale().toString(Module1::RecordSlots)) +
                receivedLine;
     }
 
@@ -120,7 +120,8 @@ QString FrameToolTip::TextAt(const QTextDocument& document, int position) {
         const QString value = quantity.ValueText(record.Value(quantity.quantity));
         values.append(quantity.unit.isEmpty() ? quantity.name.toString() + u' ' + value : value);
     }
-    QString tip = QStringLiteral("#%1: %2").arg(frame).arg(values.join(QStringLiteral(", ")));
+    QString tip = QStringLiteral("#%1: %2").arg(QLocale().toString(static_cast<qlonglong>(frame)),
+                                                values.join(QStringLiteral(", ")));
     // A line for each field that did not read whole: "Battery voltage field "BZ" unreadable, read
     // as 11".
     for (const QuantityDescriptor& quantity : Quantities) {

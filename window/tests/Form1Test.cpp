@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
@@ -33,6 +34,8 @@
 #include "Form1.h"
 #include "Form1Controls.h"
 #include "PasteBox.h"
+#include "actions/FrameTable.h"
+#include "marks/FrameToolTip.h"
 #include "RecordStore.h"
 #include "TestSupport.h"
 #include "browser/ReadoutBox.h"
@@ -593,6 +596,24 @@ class Form1Test : public QObject {
         ui->MSChart1->Flush();
         const auto* mark = qobject_cast<QXYSeries*>(ui->MSChart1->chart()->series().at(4));
         QCOMPARE(mark->points(), (QList<QPointF>{{3.0, 3.0}}));
+    }
+
+    // Counts of frames past a thousand in the user's locale, wherever they are shown: the chart's
+    // note, the frame tooltip and the copied table's header.
+    void frameCountsInTheUsersLocale() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QString text;
+        for (int i = 1; i <= 1234; ++i)
+            text += QStringLiteral("S1 %1 80 B4\n").arg(i % 256, 2, 16, QLatin1Char('0'));
+        Paste(text);
+        ui->MSChart1->Flush();
+        QCOMPARE(ui->MSChart1->Note(), QStringLiteral("first 100 of 1.234 frames"));
+        const QTextDocument& document = *ui->Text8->document();
+        const int lastLine = document.findBlockByNumber(1233).position();
+        QCOMPARE(FrameToolTip::TextAt(document, lastLine),
+                 QStringLiteral("frame 1.234, not stored (store holds 100)"));
+        QCOMPARE(FrameTable::Cells(document).first().last(),
+                 QStringLiteral("1.234 frames found; the first 100 are listed"));
     }
 
     // A garbled field: the same numbers, in the warning colour with a note, in the readouts and
