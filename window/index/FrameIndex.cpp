@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "index/FrameIndex.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
@@ -102,14 +103,37 @@ int FrameIndex::Count(const QTextBlock& block) const {
     return static_cast<int>(Module1::CountFrames(Utf16View(block.text())));
 }
 
-void FrameIndex::CountAll() {
-    counts_.clear();
-    counts_.reserve(static_cast<std::size_t>(document_->blockCount()));
-    total_ = 0;
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        counts_.push_back(Count(block));
-        total_ += counts_.back();
+void FrameIndex::CountSpan(QTextBlock block, int first, int span) {
+    // A long span is read in one go: each block's own text() looks the block up in the
+    // document again, which costs more than counting its frames.
+    constexpr int fewBlocks = 16;
+    QString text;
+    if (span > fewBlocks) {
+        const QTextBlock last = document_->findBlockByNumber(first + span - 1);
+        QTextCursor range(document_);
+        range.setPosition(block.position());
+        range.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        text = range.selectedText();  // the blocks' texts, each ended by U+2029 but the last
+        if (text.size() != range.selectionEnd() - range.selectionStart())
+            text.clear();
     }
+    const std::u16string_view all = Utf16View(text);
+    std::size_t offset = 0;
+    for (int n = first; n < first + span; ++n, block = block.next()) {
+        const auto length = static_cast<std::size_t>(block.length() - 1);
+        const int count = !all.empty() && offset + length <= all.size()
+                              ? static_cast<int>(Module1::CountFrames(all.substr(offset, length)))
+                              : Count(block);
+        offset += length + 1;
+        counts_[static_cast<std::size_t>(n)] = count;
+        total_ += count;
+    }
+}
+
+void FrameIndex::CountAll() {
+    counts_.assign(static_cast<std::size_t>(document_->blockCount()), 0);
+    total_ = 0;
+    CountSpan(document_->begin(), 0, document_->blockCount());
     nearMisses_.assign(counts_.size(), -1);
     characters_ = document_->characterCount();
     dirtyFirst_ = 0;
@@ -144,11 +168,7 @@ void FrameIndex::Changed(int position, int removed, int added) {
     } else {
         std::fill_n(nearMisses_.begin() + first, newSpan, -1);
     }
-    QTextBlock block = document_->findBlockByNumber(first);
-    for (int n = first; n < first + newSpan; ++n, block = block.next()) {
-        counts_[static_cast<std::size_t>(n)] = Count(block);
-        total_ += counts_[static_cast<std::size_t>(n)];
-    }
+    CountSpan(document_->findBlockByNumber(first), first, newSpan);
 
     // The blocks touched since the last decode, as numbered now.
     const int shift = newSpan - oldSpan;

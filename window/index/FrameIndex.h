@@ -61,6 +61,9 @@ class FrameIndex : public QObject {
     void Changed(int position, int removed, int added);
     void CountAll();
     int Count(const QTextBlock& block) const;
+    // Counts the frames of `span` blocks from `block` (numbered `first`) on into counts_, and
+    // adds them to total_.
+    void CountSpan(QTextBlock block, int first, int span);
     // Frames before block `number`, counting no further than `cap`.
     std::int64_t FramesBefore(int number, std::int64_t cap) const;
 
