@@ -212,9 +212,11 @@ audio_server_start() {
 # box_holds PATTERN: the paste box's whole text, by Ctrl+A and Ctrl+C in it (the window has
 # the keyboard), holds PATTERN; it is left in $work/box.txt.
 box_holds() {
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    local _
-    for _ in $(seq 1 50); do
+    # Copied again every second: text that is still arriving (a recording being decoded on a
+    # loaded machine) is in a later copy.
+    local turn
+    for turn in $(seq 0 149); do
+        ((turn % 5)) || xdotool key --clearmodifiers ctrl+a ctrl+c
         timeout 10 xclip -selection clipboard -o >"$work/box.txt" 2>/dev/null || true
         grep -q "$1" "$work/box.txt" && return
         sleep 0.2
