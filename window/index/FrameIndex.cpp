@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "index/FrameIndex.h"
 
-#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
@@ -104,27 +103,23 @@ int FrameIndex::Count(const QTextBlock& block) const {
 }
 
 void FrameIndex::CountSpan(QTextBlock block, int first, int span) {
-    // A long span is read in one go: each block's own text() looks the block up in the
-    // document again, which costs more than counting its frames.
+    // A span of much of the document (a paste) is counted from one copy of the document's text:
+    // each block's own text() looks the block up in the document again, which costs more than
+    // counting its frames. Document positions index that copy.
     constexpr int fewBlocks = 16;
     QString text;
-    if (span > fewBlocks) {
-        const QTextBlock last = document_->findBlockByNumber(first + span - 1);
-        QTextCursor range(document_);
-        range.setPosition(block.position());
-        range.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-        text = range.selectedText();  // the blocks' texts, each ended by U+2029 but the last
-        if (text.size() != range.selectionEnd() - range.selectionStart())
-            text.clear();
+    if (span > fewBlocks && span > document_->blockCount() / 4) {
+        text = document_->toRawText();
+        if (text.size() != document_->characterCount() - 1)
+            text.clear();  // not the text the blocks hold: each block is read on its own
     }
     const std::u16string_view all = Utf16View(text);
-    std::size_t offset = 0;
     for (int n = first; n < first + span; ++n, block = block.next()) {
+        const auto start = static_cast<std::size_t>(block.position());
         const auto length = static_cast<std::size_t>(block.length() - 1);
-        const int count = !all.empty() && offset + length <= all.size()
-                              ? static_cast<int>(Module1::CountFrames(all.substr(offset, length)))
+        const int count = !all.empty() && start + length <= all.size()
+                              ? static_cast<int>(Module1::CountFrames(all.substr(start, length)))
                               : Count(block);
-        offset += length + 1;
         counts_[static_cast<std::size_t>(n)] = count;
         total_ += count;
     }
