@@ -135,22 +135,17 @@ void PasteBoxMarks::SetHighlightedLine(int start, int length) {
 }
 
 void PasteBoxMarks::Refresh() {
-    if (shownHighlights_ != highlights_) {
-        QList<QTextEdit::ExtraSelection> selections;
-        if (!highlight_.isNull())
-            selections.append(QTextEdit::ExtraSelection{highlight_, highlightFormat_});
-        box_->setExtraSelections(selections);
-        shownHighlights_ = highlights_;
-    }
     // The view shows the same blocks as when it was last marked when its first and last
     // characters are those it had then (moved with the text); the edits since marked the blocks
-    // they changed, unless they brought whole new blocks.
+    // they changed, unless they brought whole new blocks or changed a long one.
     const QTextCursor top = box_->cursorForPosition(QPoint(0, 0));
     const QTextCursor bottom = box_->cursorForPosition(
         QPoint(box_->viewport()->width() - 1, std::max(0, box_->viewport()->height() - 1)));
     if (!newBlocks_ && !viewTop_.isNull() && top.position() == viewTop_.position() &&
-        bottom.position() == viewBottom_.position())
+        bottom.position() == viewBottom_.position()) {
+        ShowSelections();
         return;
+    }
     newBlocks_ = false;
     viewTop_ = top;
     viewBottom_ = bottom;
@@ -165,14 +160,47 @@ void PasteBoxMarks::Refresh() {
         if (block.blockNumber() < first.blockNumber() || block.blockNumber() > last.blockNumber())
             Show(block, {});
     }
+    longMarks_.clear();
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        Show(block, MarksOfBlock(block, top.position(), bottom.position()));
+        const QList<QTextLayout::FormatRange> marks =
+            MarksOfBlock(block, top.position(), bottom.position());
+        if (IsLong(block)) {
+            Show(block, {});
+            for (const QTextLayout::FormatRange& mark : marks) {
+                QTextCursor cursor(box_->document());
+                cursor.setPosition(block.position() + mark.start);
+                cursor.setPosition(block.position() + mark.start + mark.length,
+                                   QTextCursor::KeepAnchor);
+                longMarks_.append(QTextEdit::ExtraSelection{cursor, mark.format});
+            }
+        } else {
+            Show(block, marks);
+        }
         if (!block.layout()->formats().isEmpty())
             stillMarked.append(QTextCursor(block));
         if (block == last)
             break;
     }
     markedBlocks_ = stillMarked;
+    ShowSelections();
+}
+
+void PasteBoxMarks::ShowSelections() {
+    // The highlight first: a background drawn after a colour would hide the colour.
+    QList<QTextEdit::ExtraSelection> selections;
+    if (!highlight_.isNull())
+        selections.append(QTextEdit::ExtraSelection{highlight_, highlightFormat_});
+    selections += longMarks_;
+    const QList<QTextEdit::ExtraSelection> shown = box_->extraSelections();
+    const auto same = [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
+        return a.cursor.anchor() == b.cursor.anchor() &&
+               a.cursor.position() == b.cursor.position() && a.format == b.format;
+    };
+    if (shownHighlights_ == highlights_ &&
+        std::equal(selections.begin(), selections.end(), shown.begin(), shown.end(), same))
+        return;
+    shownHighlights_ = highlights_;
+    box_->setExtraSelections(selections);
 }
 
 void PasteBoxMarks::MarkEdited(int position, int added) {
@@ -187,6 +215,11 @@ void PasteBoxMarks::MarkEdited(int position, int added) {
     const auto mark = [&](const QTextBlock& block) {
         if (!block.isValid())
             return;
+        if (IsLong(block)) {
+            // Marked with the view; new formats would lay it out again.
+            newBlocks_ = true;
+            return;
+        }
         const bool wasMarked = !block.layout()->formats().isEmpty();
         Show(block, MarksOfBlock(block, viewStart, viewEnd));
         if (!wasMarked && !block.layout()->formats().isEmpty())

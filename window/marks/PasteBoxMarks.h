@@ -26,6 +26,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -94,6 +96,12 @@ class PasteBoxMarks : public QObject {
     // The marks of one block; on a long block, near misses only between the two positions.
     QList<QTextLayout::FormatRange> MarksOfBlock(const QTextBlock& block, int viewStart,
                                                  int viewEnd) const;
+    // Longer blocks than this carry their marks as extra selections.
+    static constexpr int LongBlock = 4096;
+    static bool IsLong(const QTextBlock& block) { return block.length() > LongBlock; }
+    // Shows the highlight and the long blocks' marks as the box's extra selections, unless it
+    // shows them already.
+    void ShowSelections();
     // Gives the block these marks unless it has them already; true when they changed.
     bool Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks);
     // Marks again the blocks an edit changed in place, before the box draws them.
@@ -114,7 +122,9 @@ class PasteBoxMarks : public QObject {
     // text. Null until then.
     QTextCursor viewTop_;
     QTextCursor viewBottom_;
-    bool newBlocks_ = false;  // an edit since then brought whole new blocks
+    bool newBlocks_ = false;  // an edit since then brought whole new blocks, or changed a long one
+    // The marks of the long blocks in view as selections, moved with the text.
+    QList<QTextEdit::ExtraSelection> longMarks_;
     // The characters of the edit being made, from its announcement to its end; -1 outside one.
     int editFrom_ = -1;
     int editTo_ = -1;

@@ -2,6 +2,7 @@
 //
 // The paste box marks: which characters of a line the decoder reads as a frame's tag and
 // fields, and the marks a box shows for them, on a bare QPlainTextEdit.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QLocale>
@@ -331,6 +332,37 @@ class PasteBoxMarksTest : public QObject {
                                     .arg(shown.top())
                                     .arg(shown.bottom())));
         }
+    }
+
+    // A line of many frames run together is marked without being laid out again: new formats
+    // would lay out the whole line (seconds for megabytes) on its paste and on every scroll.
+    void aLongLineIsMarkedWithoutBeingLaidOutAgain() {
+        PasteBox box;
+        new PasteBoxMarks(&box);
+        box.resize(500, 200);
+        box.show();
+        QCoreApplication::processEvents();
+        QStringList frames;
+        for (int n = 0; n < 2000; ++n)
+            frames << QStringLiteral("XS1 %1 7F B4").arg(n % 256, 2, 16, QChar(u'0'));
+        const QString line = QStringLiteral("KORVANTEL S1 8G 7F B4 ") + frames.join(u' ');
+        QSignalSpy laidOut(box.document()->documentLayout(),
+                           &QAbstractTextDocumentLayout::updateBlock);
+        QApplication::clipboard()->setText(line);
+        box.paste();
+        QCoreApplication::processEvents();
+        const int afterPaste = static_cast<int>(laidOut.count());
+        const QTextBlock block = box.document()->firstBlock();
+        // Marked as the operator sees it: the frame's fields, the unreadable one, the near misses
+        // in view (the end of the line, where the paste left the cursor).
+        QCOMPARE(MaskFromMarks(box, block, 0, 21), QStringLiteral("..........ff.ss.ff.ff"));
+        const QString end = MaskFromMarks(box, block, static_cast<int>(line.size()) - 12, 12);
+        QCOMPARE(end, QStringLiteral(".nnnnnnnnnnn"));  // the group begins at its tag
+        for (int step = 0; step < 3; ++step) {
+            box.verticalScrollBar()->setValue(box.verticalScrollBar()->value() / 2);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(static_cast<int>(laidOut.count()), afterPaste);
     }
 
     // Only the lines in view carry marks; scrolling marks the lines that come into view.
