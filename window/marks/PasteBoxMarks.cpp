@@ -160,18 +160,18 @@ void PasteBoxMarks::Refresh() {
         if (block.blockNumber() < first.blockNumber() || block.blockNumber() > last.blockNumber())
             Show(block, {});
     }
-    longMarks_.clear();
+    // The long blocks' marks as document ranges first: a cursor placed in a laid out line works
+    // out where it is drawn, which shapes the line's text again. Cursors are made only where
+    // the marks differ from those shown.
+    QList<QTextLayout::FormatRange> longMarks;  // from and length in the document
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        const QList<QTextLayout::FormatRange> marks =
+        QList<QTextLayout::FormatRange> marks =
             MarksOfBlock(block, top.position(), bottom.position());
         if (IsLong(block)) {
             Show(block, {});
-            for (const QTextLayout::FormatRange& mark : marks) {
-                QTextCursor cursor(box_->document());
-                cursor.setPosition(block.position() + mark.start);
-                cursor.setPosition(block.position() + mark.start + mark.length,
-                                   QTextCursor::KeepAnchor);
-                longMarks_.append(QTextEdit::ExtraSelection{cursor, mark.format});
+            for (QTextLayout::FormatRange& mark : marks) {
+                mark.start += block.position();
+                longMarks.append(mark);
             }
         } else {
             Show(block, marks);
@@ -182,6 +182,21 @@ void PasteBoxMarks::Refresh() {
             break;
     }
     markedBlocks_ = stillMarked;
+    const auto same = [](const QTextLayout::FormatRange& mark,
+                         const QTextEdit::ExtraSelection& shown) {
+        return mark.start == shown.cursor.anchor() &&
+               mark.start + mark.length == shown.cursor.position() && mark.format == shown.format;
+    };
+    if (!std::equal(longMarks.begin(), longMarks.end(), longMarks_.begin(), longMarks_.end(),
+                    same)) {
+        longMarks_.clear();
+        for (const QTextLayout::FormatRange& mark : std::as_const(longMarks)) {
+            QTextCursor cursor(box_->document());
+            cursor.setPosition(mark.start);
+            cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+            longMarks_.append(QTextEdit::ExtraSelection{cursor, mark.format});
+        }
+    }
     ShowSelections();
 }
 
