@@ -129,7 +129,6 @@ void PasteBoxMarks::SetHighlightedLine(int start, int length) {
     if (same(highlight, highlight_))
         return;
     highlight_ = highlight;
-    ++highlights_;
     if (!pending_.isActive())
         pending_.start();
 }
@@ -211,10 +210,8 @@ void PasteBoxMarks::ShowSelections() {
         return a.cursor.anchor() == b.cursor.anchor() &&
                a.cursor.position() == b.cursor.position() && a.format == b.format;
     };
-    if (shownHighlights_ == highlights_ &&
-        std::equal(selections.begin(), selections.end(), shown.begin(), shown.end(), same))
+    if (std::equal(selections.begin(), selections.end(), shown.begin(), shown.end(), same))
         return;
-    shownHighlights_ = highlights_;
     box_->setExtraSelections(selections);
 }
 
@@ -307,10 +304,10 @@ QList<QTextLayout::FormatRange> PasteBoxMarks::MarksOfBlock(const QTextBlock& bl
     return ranges;
 }
 
-bool PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks) {
+void PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks) {
     QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
     if (layout == nullptr || layout->formats() == marks)
-        return false;
+        return;
     // As a syntax highlighter does: the new formats, and the block laid out and drawn again;
     // the paste box's own layout draws only the block again.
     layout->setFormats(marks);
@@ -318,5 +315,4 @@ bool PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::Forma
         boxLayout->FormatsChanged(block);
     else
         box_->document()->markContentsDirty(block.position(), block.length());
-    return true;
 }

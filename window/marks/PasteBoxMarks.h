@@ -27,9 +27,9 @@
 #include <QList>
 #include <QObject>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
 #include <array>
@@ -102,8 +102,8 @@ class PasteBoxMarks : public QObject {
     // Shows the highlight and the long blocks' marks as the box's extra selections, unless it
     // shows them already.
     void ShowSelections();
-    // Gives the block these marks unless it has them already; true when they changed.
-    bool Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks);
+    // Gives the block these marks unless it has them already.
+    void Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks);
     // Marks again the blocks an edit changed in place, before the box draws them.
     void MarkEdited(int position, int added);
 
@@ -113,8 +113,6 @@ class PasteBoxMarks : public QObject {
     QTextCharFormat nearMissFormat_;     // dotted underline only
     QTextCharFormat highlightFormat_;    // background only, the box's width
     QTextCursor highlight_;              // the highlighted line; null when there is none
-    unsigned long long highlights_ = 0;  // changes of the highlight so far
-    unsigned long long shownHighlights_ = 0;
     QTimer pending_;
     // The starts of the blocks that carry marks; they move with the text.
     QList<QTextCursor> markedBlocks_;
