@@ -83,32 +83,29 @@ PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     pending_.setSingleShot(true);
     pending_.setInterval(0);
     connect(&pending_, &QTimer::timeout, this, &PasteBoxMarks::Refresh);
-    // The edited blocks are marked once the edit is done: formats given while the document
-    // announces the edit would widen the edit the box lays out and repaint the whole view.
+    // The edited blocks are marked while the document announces the edit, before the box lays
+    // them out: the box lays each out once, with its new marks (PasteBoxLayout keeps the
+    // announced edit from growing to the whole blocks).
     connect(box->document(), &QTextDocument::contentsChange, this,
             [this](int position, int /*removed*/, int added) {
-                editFrom_ = editFrom_ < 0 ? position : std::min(editFrom_, position);
-                editTo_ = std::max(editTo_, position + added);
+                inEdit_ = true;
+                MarkEdited(position, added);
+                inEdit_ = false;
             });
-    connect(box->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (editFrom_ < 0)
-            return;
-        MarkEdited(editFrom_, editTo_ - editFrom_);
-        editFrom_ = -1;
-        editTo_ = -1;
-    });
-    // Every edit, scroll, resize and new layout repaints the box; a repaint with nothing new
-    // costs two position look-ups. The text cursor's blink repaints only the cursor's own
+    // A scroll, a resize and a new layout of the view (an edit that changed the number of lines
+    // or blocks in it) repaint the whole box, and may bring blocks into view; a repaint with
+    // nothing new costs two position look-ups. An edit within a line repaints that line, marked
+    // already, and looks at nothing else. The text cursor's blink repaints only the cursor's own
     // rectangle, which moves no line: on a line of megabytes a look-up there would lay it out.
-    const auto schedule = [this] {
-        if (!pending_.isActive())
-            pending_.start();
-    };
-    connect(box, &QPlainTextEdit::textChanged, this, schedule);
-    connect(box, &QPlainTextEdit::updateRequest, this, [this, schedule](const QRect& rect, int dy) {
+    connect(box, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
         if (dy != 0 || rect.contains(box_->viewport()->rect()))
-            schedule();
+            Schedule();
     });
+}
+
+void PasteBoxMarks::Schedule() {
+    if (!pending_.isActive())
+        pending_.start();
 }
 
 void PasteBoxMarks::SetHighlightedLine(int start, int length) {
@@ -129,8 +126,7 @@ void PasteBoxMarks::SetHighlightedLine(int start, int length) {
     if (same(highlight, highlight_))
         return;
     highlight_ = highlight;
-    if (!pending_.isActive())
-        pending_.start();
+    Schedule();
 }
 
 void PasteBoxMarks::Refresh() {
@@ -242,6 +238,8 @@ void PasteBoxMarks::MarkEdited(int position, int added) {
         mark(last);
     if (last.blockNumber() > first.blockNumber() + 1)
         newBlocks_ = true;
+    if (newBlocks_)
+        Schedule();
 }
 
 QList<QTextLayout::FormatRange> PasteBoxMarks::MarksOfBlock(const QTextBlock& block, int viewStart,
@@ -308,9 +306,15 @@ void PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::Forma
     QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
     if (layout == nullptr || layout->formats() == marks)
         return;
+    layout->setFormats(marks);
+    // A marked line is shaped in pieces, one per mark, which costs more than plain text: it
+    // keeps its shaped glyphs from its layout for its drawing (and drops them with its marks
+    // when it leaves the view).
+    layout->setCacheEnabled(!marks.isEmpty());
+    if (inEdit_)
+        return;  // laid out and drawn with the edit
     // As a syntax highlighter does: the new formats, and the block laid out and drawn again;
     // the paste box's own layout draws only the block again.
-    layout->setFormats(marks);
     if (auto* boxLayout = qobject_cast<PasteBoxLayout*>(box_->document()->documentLayout()))
         boxLayout->FormatsChanged(block);
     else

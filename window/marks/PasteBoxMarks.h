@@ -14,9 +14,10 @@
 //
 // Only the lines in view are marked, as formats of their blocks' layouts (drawn in the same pass
 // as the text, as a syntax highlighter's are), renewed whenever the view moves and, for the
-// blocks an edit changed, as soon as the edit is done, so that no edited line is drawn with the
-// marks of its old text; in the paste box (PasteBoxLayout) new marks draw only their line again. Blocks that leave the view lose their marks: a 10 MB paste costs no more than
-// the few dozen lines on screen. On a long line, only its groups up to the view's end are looked
+// blocks an edit changed, while the edit is announced, so that no edited line is laid out or
+// drawn with the marks of its old text; in the paste box (PasteBoxLayout) an edited line is laid
+// out once, and new marks draw only their line again. Blocks that leave the view lose their
+// marks: a 10 MB paste costs no more than the few dozen lines on screen. On a long line, only its groups up to the view's end are looked
 // for. The marks are the colour, one range per stretch of a frame's characters, and the wavy
 // underlines, one per unreadable field, so that the wavy line never joins two fields. The
 // highlight of the selector's line is the box's one extra selection: a background across the
@@ -104,8 +105,10 @@ class PasteBoxMarks : public QObject {
     void ShowSelections();
     // Gives the block these marks unless it has them already.
     void Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks);
-    // Marks again the blocks an edit changed in place, before the box draws them.
+    // Marks again the blocks an edit changed in place, before the box lays them out.
     void MarkEdited(int position, int added);
+    // Looks at the view once control is back in the event loop.
+    void Schedule();
 
     QPlainTextEdit* box_;
     QTextCharFormat frameFormat_;        // colour only
@@ -123,7 +126,5 @@ class PasteBoxMarks : public QObject {
     bool newBlocks_ = false;  // an edit since then brought whole new blocks, or changed a long one
     // The marks of the long blocks in view as selections, moved with the text.
     QList<QTextEdit::ExtraSelection> longMarks_;
-    // The characters of the edit being made, from its announcement to its end; -1 outside one.
-    int editFrom_ = -1;
-    int editTo_ = -1;
+    bool inEdit_ = false;  // while the document announces an edit
 };

@@ -289,8 +289,9 @@ class PasteBoxMarksTest : public QObject {
         QCOMPARE(MaskFromMarks(box, line, 0, line.length() - 1), QStringLiteral("..ff.ss.ff.ff"));
     }
 
-    // New marks on a line of the paste box draw that line again, not the whole box: a keystroke
-    // in a frame line repaints what a keystroke elsewhere does.
+    // New marks on a line of the paste box draw that line again, not the whole box, and the
+    // line is laid out once, with them: a keystroke in a frame line costs what a keystroke
+    // elsewhere does.
     void newMarksRedrawTheirLineAlone() {
         PasteBox box;
         new PasteBoxMarks(&box);
@@ -316,12 +317,16 @@ class PasteBoxMarksTest : public QObject {
         at.setPosition(line.position() + 3);
         box.setTextCursor(at);
         QCoreApplication::processEvents();
+        QSignalSpy laidOut(box.document()->documentLayout(),
+                           &QAbstractTextDocumentLayout::updateBlock);
         for (const int key : {Qt::Key_X, Qt::Key_Backspace}) {
             spy.painted = QRegion();
+            laidOut.clear();
             const QString before = MaskFromMarks(box, line, 0, line.length() - 1);
             QTest::keyClick(&box, static_cast<Qt::Key>(key));
             QCoreApplication::processEvents();
             QVERIFY(MaskFromMarks(box, line, 0, line.length() - 1) != before);
+            QCOMPARE(static_cast<int>(laidOut.count()), 1);
             const QRect shown = box.cursorRect(QTextCursor(line));  // one row
             QVERIFY2(!spy.painted.isEmpty(), "the line was not drawn again");
             QVERIFY2(spy.painted.boundingRect().top() >= shown.top() - 1 &&
