@@ -208,6 +208,7 @@ void KeystrokeInside(benchmark::State& state) {
     QTextCursor at(block);
     at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3);
     subject.box->setTextCursor(at);
+    QCoreApplication::processEvents();  // the box scrolls to the cursor, untimed
     Type(state, *subject.box);
     state.SetLabel(std::string(window ? "window, " : "bare, ") +
                    (state.range(1) == 0 ? "first line" : "middle"));

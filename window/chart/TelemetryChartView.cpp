@@ -7,7 +7,6 @@
 #include <QGraphicsLayout>
 #include <QHelpEvent>
 #include <QImage>
-#include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
@@ -22,6 +21,7 @@
 #include "NumberText.h"
 #include "QuantityDescriptor.h"
 #include "chart/AxisScale.h"
+#include "chart/ChartNote.h"
 
 namespace {
 
@@ -135,6 +135,10 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     plot->layout()->setContentsMargins(0, 0, 0, 0);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
+    // A new plot changes items all over the scene; repainted as the many small rectangles they
+    // cover, every grid line and point would be clipped to that region pixel by pixel (a plot
+    // of 100 new points took 20 million instructions). One rectangle round them costs a fraction.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
 
     line_ = new QLineSeries(plot);
     line_->setPointsVisible(true);
@@ -167,9 +171,8 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     // The note is a widget of its own in a band above the plot, which opens while it shows: a
     // new count in it ("first 100 of 2345 frames", at every frame a long pass adds) repaints the
     // note alone, never the plot under it.
-    note_ = new QLabel(viewport());
+    note_ = new ChartNote(viewport());
     note_->setObjectName(QStringLiteral("ChartNote"));
-    note_->setAutoFillBackground(true);
     note_->hide();
     PushColours();
     connect(plot, &QChart::plotAreaChanged, this, [this] { PlaceNote(); });
@@ -558,15 +561,13 @@ void TelemetryChartView::PushMark() {
 void TelemetryChartView::PushNote() {
     const qsizetype rows = plotted_.size();
     if (rows > 0 && (earlier_ || framesFound_ > rows)) {
-        const QString text =
-            earlier_ ? QStringLiteral("last plot: no frames in the text now")
-                     : QStringLiteral("first %1 of %2 frames")
-                         .arg(QLocale().toString(rows), QLocale().toString(framesFound_));
-        if (note_->text() != text) {
-            note_->setText(text);
-            note_->adjustSize();
+        // In pieces, so that a new count draws the count alone.
+        const QStringList text =
+            earlier_ ? QStringList{QStringLiteral("last plot: no frames in the text now")}
+                     : QStringList{QStringLiteral("first %1 of ").arg(QLocale().toString(rows)),
+                                   QLocale().toString(framesFound_), QStringLiteral(" frames")};
+        if (note_->SetText(text))
             PlaceNote();
-        }
         if (note_->isHidden()) {
             // The band above the plot opens for it.
             const QMargins margins = chart()->margins();
@@ -617,7 +618,7 @@ QImage TelemetryChartView::Picture() {
 }
 
 QString TelemetryChartView::Note() const {
-    return note_->isHidden() ? QString() : note_->text();
+    return note_->isHidden() ? QString() : note_->Text();
 }
 
 QString TelemetryChartView::RowLabel(int index) const {

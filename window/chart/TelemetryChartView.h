@@ -44,7 +44,7 @@
 
 class QAction;
 class QCategoryAxis;
-class QLabel;
+class ChartNote;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -171,7 +171,7 @@ class TelemetryChartView : public QChartView {
     QScatterSeries* below_ = nullptr;       // and below it, at the bottom
     QCategoryAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
-    QLabel* note_ = nullptr;
+    ChartNote* note_ = nullptr;
     QString decimalLabels_;  // the value axis's own label format, for values with decimals
     QStringList shownLabels_;
     QList<double> shownLabelPositions_;

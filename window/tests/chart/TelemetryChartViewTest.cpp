@@ -8,7 +8,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
@@ -445,7 +444,7 @@ class TelemetryChartViewTest : public QObject {
         check("value labels",
               StrongestInk(image, QRect(0, 0, leftAxis.x() - 4, leftAxis.y()), background));
         // The note, "first 6 of 137 frames", stands in its band above the plot.
-        const auto* note = chart_->findChild<QLabel*>(QStringLiteral("ChartNote"));
+        const auto* note = chart_->findChild<QWidget*>(QStringLiteral("ChartNote"));
         QVERIFY(note);
         const QRect noteArea = note->geometry();
         const QPoint plotTop = chart_->mapFromScene(chart_->chart()->mapToScene(area.topLeft()));
