@@ -6,7 +6,9 @@
 
 PasteBoxLayout::PasteBoxLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {
     connect(document, &QTextDocument::contentsChange, this,
-            [this](int from, int removed, int added) { announced_ = {from, removed, added}; });
+            [this](int from, int removed, int added) {
+                announced_ = {from, removed, added};
+            });
 }
 
 void PasteBoxLayout::FormatsChanged(const QTextBlock& block) {
@@ -19,12 +21,21 @@ void PasteBoxLayout::FormatsChanged(const QTextBlock& block) {
 void PasteBoxLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     const Edit edit = announced_;
     announced_ = {};
-    // The announced edit, grown by the blocks that were given new formats meanwhile: the edit
-    // as announced, which lays out the blocks it touches.
+    // The announced edit, grown by the blocks where it begins and ends, which were given new
+    // formats meanwhile: the edit as announced. Qt's layout lays out every block from where the
+    // edit begins to as far as its removed and added characters together reach, so those two
+    // blocks with it; where the edit ends in a new line break, the blocks are counted again and
+    // the whole view drawn.
     if (edit.from >= 0 && from <= edit.from && from + charsAdded >= edit.from + edit.added &&
         charsAdded - charsRemoved == edit.added - edit.removed) {
-        QPlainTextDocumentLayout::documentChanged(edit.from, edit.removed, edit.added);
-        return;
+        const QTextBlock first = document()->findBlock(edit.from);
+        const QTextBlock last = document()->findBlock(edit.from + edit.added);
+        const int end =
+            last.isValid() ? last.position() + last.length() : document()->characterCount();
+        if (first.isValid() && from >= first.position() && from + charsAdded <= end) {
+            QPlainTextDocumentLayout::documentChanged(edit.from, edit.removed, edit.added);
+            return;
+        }
     }
     // Only the announcement of the new formats, nothing else with it: one character changed in
     // the block lays the whole block out again.

@@ -57,8 +57,7 @@ bool ChartNote::SetText(const QStringList& pieces) {
 }
 
 double ChartNote::Place(std::size_t from) {
-    double x = from == 0 ? 0.0
-                         : pieces_[from - 1].x + pieces_[from - 1].text.size().width();
+    double x = from == 0 ? 0.0 : pieces_[from - 1].x + pieces_[from - 1].text.size().width();
     const double left = x;
     for (std::size_t i = from; i < pieces_.size(); ++i) {
         pieces_[i].x = x;

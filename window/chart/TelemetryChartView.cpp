@@ -174,6 +174,7 @@ TelemetryChartView::TelemetryChartView(QWidget* parent) : QChartView(new QChart,
     note_ = new ChartNote(viewport());
     note_->setObjectName(QStringLiteral("ChartNote"));
     note_->hide();
+    note_->installEventFilter(this);  // a new size (a new font) keeps it at the plot's corner
     PushColours();
     connect(plot, &QChart::plotAreaChanged, this, [this] { PlaceNote(); });
 
@@ -304,6 +305,12 @@ void TelemetryChartView::PushColours() {
         notePalette.setColor(QPalette::WindowText, colours.note);
         note_->setPalette(notePalette);
     }
+}
+
+bool TelemetryChartView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == note_ && event->type() == QEvent::Resize)
+        PlaceNote();
+    return QChartView::eventFilter(watched, event);
 }
 
 void TelemetryChartView::changeEvent(QEvent* event) {

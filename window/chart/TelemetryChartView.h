@@ -118,6 +118,7 @@ class TelemetryChartView : public QChartView {
   protected:
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;  // a new palette: the chart's colours follow
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Row {

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "BeaconLine.h"
@@ -143,6 +144,7 @@ void PasteBoxMarks::Refresh() {
     }
     newBlocks_ = false;
     viewTop_ = top;
+    viewTop_.setKeepPositionOnInsert(true);  // text typed at the top is in view
     viewBottom_ = bottom;
 
     // Blocks out of view lose their marks first: a block that is still in view gets them back
@@ -213,21 +215,40 @@ void PasteBoxMarks::ShowSelections() {
 
 void PasteBoxMarks::MarkEdited(int position, int added) {
     // An edit changes in place at most the block where it begins and the one where it ends;
-    // the blocks between are new and carry no marks. Marked as the view was last seen, as the
-    // next look at the view marks them, so that they are laid out only once.
+    // the blocks between are new or, in an edit of several steps, changed, and are marked with
+    // the view. So are blocks an edit changed out of view: marked now, they would keep marks
+    // and glyphs that no look at the view takes away. The block just below the view counts as
+    // in it: a line appended while the view follows the end comes into view as it is drawn.
+    // Marked as the view was last seen, as the next look at the view marks them, so that they
+    // are laid out only once.
     const QTextDocument* document = box_->document();
     const QTextBlock first = document->findBlock(position);
     const QTextBlock last = document->findBlock(position + added);
     const int viewStart = viewTop_.isNull() ? 0 : viewTop_.position();
     const int viewEnd = viewBottom_.isNull() ? document->characterCount() : viewBottom_.position();
+    const int firstInView = viewTop_.isNull() ? 0 : viewTop_.block().blockNumber();
+    const int lastInView = viewBottom_.isNull() ? std::numeric_limits<int>::max()
+                                                : viewBottom_.block().blockNumber() + 1;
     const auto mark = [&](const QTextBlock& block) {
-        if (!block.isValid())
+        if (!block.isValid() || block.blockNumber() < firstInView ||
+            block.blockNumber() > lastInView)
             return;
         if (IsLong(block)) {
-            // Marked with the view; new formats would lay it out again.
+            // Marked with the view; new formats would lay it out again. Formats it had as a
+            // short line go now, as it is laid out anyway.
+            Show(block, {});
             newBlocks_ = true;
             return;
         }
+        // A line that was long has its marks among the selections.
+        const int start = block.position();
+        const int end = start + block.length();
+        if (std::any_of(longMarks_.cbegin(), longMarks_.cend(),
+                        [&](const QTextEdit::ExtraSelection& selection) {
+                            return selection.cursor.anchor() >= start &&
+                                   selection.cursor.anchor() < end;
+                        }))
+            newBlocks_ = true;
         const bool wasMarked = !block.layout()->formats().isEmpty();
         Show(block, MarksOfBlock(block, viewStart, viewEnd));
         if (!wasMarked && !block.layout()->formats().isEmpty())
@@ -276,10 +297,9 @@ QList<QTextLayout::FormatRange> PasteBoxMarks::MarksOfBlock(const QTextBlock& bl
                 continue;
             }
             std::size_t end = i + 1;
-            while (end < marks.count && marks.marks[end].mark == Mark::Suspect &&
-                   end / 2 == i / 2 &&
-                   OnlyBlanksBetween(line, marks.marks[end - 1].position,
-                                     marks.marks[end].position))
+            while (
+                end < marks.count && marks.marks[end].mark == Mark::Suspect && end / 2 == i / 2 &&
+                OnlyBlanksBetween(line, marks.marks[end - 1].position, marks.marks[end].position))
                 ++end;
             mark(marks.marks[i].position, marks.marks[end - 1].position, suspectFormat_);
             i = end;

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "BeaconDecoder.h"
-#include "Utf16View.h"
 #include "PasteBox.h"
+#include "Utf16View.h"
 #include "marks/PasteBoxMarks.h"
 #include "marks/ShownMarks.h"
 
@@ -287,6 +287,13 @@ class PasteBoxMarksTest : public QObject {
         }
         box.undo();
         QCOMPARE(MaskFromMarks(box, line, 0, line.length() - 1), QStringLiteral("..ff.ss.ff.ff"));
+
+        // Text put at the top of the view is in view: its near misses are marked.
+        box.clear();
+        QCoreApplication::processEvents();
+        QTextCursor(box.document()).insertText(QStringLiteral("XS1 8A 7F B4"));
+        QCOMPARE(MaskFromMarks(box, box.document()->firstBlock(), 0, 12),
+                 QStringLiteral(".nnnnnnnnnnn"));
     }
 
     // New marks on a line of the paste box draw that line again, not the whole box, and the
