@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <memory>
+#include <string>
 
 #include "BeaconDecoder.h"
 #include "BeaconTexts.h"
@@ -170,7 +171,8 @@ void PutFramesOnLines(benchmark::State& state) {
         box.reset();
         state.ResumeTiming();
     }
-    state.counters["frames"] = static_cast<double>(frames);
+    // A label, not a counter: every benchmark of a CSV report needs the same counters.
+    state.SetLabel(std::to_string(frames) + " frames");
 }
 BENCHMARK(PutFramesOnLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
