@@ -14,15 +14,15 @@
 //
 // Only the lines in view are marked, as formats of their blocks' layouts (drawn in the same pass
 // as the text, as a syntax highlighter's are), renewed whenever the view moves and, for the
-// blocks an edit changed, while the edit is announced, so that no edited line is laid out or
-// drawn with the marks of its old text; in the paste box (PasteBoxLayout) an edited line is laid
-// out once, and new marks draw only their line again. Blocks that leave the view lose their
-// marks: a 10 MB paste costs no more than the few dozen lines on screen. On a long line, only its groups up to the view's end are looked
-// for. The marks are the colour, one range per stretch of a frame's characters, and the wavy
-// underlines, one per unreadable field, so that the wavy line never joins two fields. The
-// highlight of the selector's line is the box's one extra selection: a background across the
-// box's width, under the marks. Marks are display only: they change no character, no undo step
-// and nothing the decoder sees.
+// blocks an edit changed in view, while the edit is announced, so that no edited line is laid
+// out or drawn with the marks of its old text; in the paste box (PasteBoxLayout) an edited line
+// is laid out once, and new marks draw only their line again. Blocks that leave the view lose
+// their marks: a 10 MB paste costs no more than the few dozen lines on screen. On a long line,
+// only its groups up to the view's end are looked for. The marks are the colour, one range per
+// stretch of a frame's characters, and the wavy underlines, one per unreadable field, so that
+// the wavy line never joins two fields. The highlight of the selector's line is the box's one
+// extra selection: a background across the box's width, under the marks. Marks are display
+// only: they change no character, no undo step and nothing the decoder sees.
 #pragma once
 
 #include <QList>
