@@ -142,28 +142,32 @@ menu() {  # X KEYS...: opens the menu at X in the menu bar by a click, then pres
     xdotool key --delay 200 "$@"
     sleep 0.5
 }
-menu 15 Down Return  # File
-timeout 10 xdotool search --sync --onlyvisible --name "^Open a decoder" >/dev/null ||
-    fail "File -> Open showed no file chooser"
-sleep 0.5
-xdotool type --delay 20 "$work/second.log"
-xdotool key Return
-for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "^Open a decoder" >/dev/null 2>&1 || break
-    sleep 0.1
-done
-click 400 60  # the window has the focus again
+# open_file PATH: File -> Open, its first item; the chooser's name field takes the path. The
+# name field's completer may open its list as the path is typed, and a Return then only takes
+# the completion: Return is pressed again until the chooser has closed.
+open_file() {
+    menu 15 Down Return  # File
+    timeout 10 xdotool search --sync --onlyvisible --name "^Open a decoder" >/dev/null ||
+        fail "File -> Open showed no file chooser"
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    local try
+    for try in $(seq 1 5); do
+        xdotool key Return
+        for _ in $(seq 1 20); do
+            xdotool search --onlyvisible --name "^Open a decoder" >/dev/null 2>&1 || break 2
+            sleep 0.1
+        done
+    done
+    ! xdotool search --onlyvisible --name "^Open a decoder" >/dev/null 2>&1 ||
+        fail "the file chooser did not close after the path $1 and Return ($try times)"
+    click 400 60  # the window has the focus again
+}
+open_file "$work/second.log"
 box_holds 'KORVANTEL S1 4D 5E 6F'
 # File -> Open again: a recording, decoded on the decoder's thread.
-menu 15 Down Return
-timeout 10 xdotool search --sync --onlyvisible --name "^Open a decoder" >/dev/null ||
-    fail "File -> Open showed no file chooser"
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/pass.wav"
-xdotool key Return
-sleep 2
-click 400 60
+open_file "$work/pass.wav"
 box_holds "$(first_frame "$work/pass.wav")"
 
 # A minute of listening to the server's one input, the first item of the Listen menu (right of

@@ -221,5 +221,6 @@ box_holds() {
         grep -q "$1" "$work/box.txt" && return
         sleep 0.2
     done
-    fail "the paste box does not hold $1; it holds: $(head -c 300 "$work/box.txt")"
+    fail "the paste box does not hold $1; it holds: $(head -c 300 "$work/box.txt");" \
+        "the keyboard's focus: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)"
 }
