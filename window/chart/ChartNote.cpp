@@ -23,13 +23,13 @@ void ChartNote::Prepare(QStaticText& text) const {
     text.prepare(QTransform(), font());
 }
 
-bool ChartNote::SetText(const QStringList& pieces) {
+void ChartNote::SetText(const QStringList& pieces) {
     std::size_t changed = 0;
     while (changed < pieces_.size() && changed < static_cast<std::size_t>(pieces.size()) &&
            pieces_[changed].text.text() == pieces[static_cast<qsizetype>(changed)])
         ++changed;
     if (changed == pieces_.size() && changed == static_cast<std::size_t>(pieces.size()))
-        return false;
+        return;
     // The pieces after the last new one are drawn again only where they moved.
     std::size_t last = static_cast<std::size_t>(pieces.size());
     while (last > changed && last <= pieces_.size() &&
@@ -47,13 +47,12 @@ bool ChartNote::SetText(const QStringList& pieces) {
     if (size != this->size()) {
         resize(size);
         updateGeometry();
-        return true;
+        return;
     }
     const int from = qFloor(left);
     const bool restInPlace = last < pieces_.size() && pieces_[last].x == oldEnd;
     const int to = restInPlace ? qCeil(oldEnd) : width();
     update(QRect(from, 0, to - from, height()));
-    return false;
 }
 
 double ChartNote::Place(std::size_t from) {

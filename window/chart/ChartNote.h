@@ -20,8 +20,8 @@ class ChartNote : public QWidget {
   public:
     explicit ChartNote(QWidget* parent = nullptr);
 
-    // Shows the pieces one after the other and takes their size; true when the size changed.
-    bool SetText(const QStringList& pieces);
+    // Shows the pieces one after the other and takes their size.
+    void SetText(const QStringList& pieces);
     QString Text() const;
 
     QSize sizeHint() const override;

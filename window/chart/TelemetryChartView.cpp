@@ -573,8 +573,7 @@ void TelemetryChartView::PushNote() {
             earlier_ ? QStringList{QStringLiteral("last plot: no frames in the text now")}
                      : QStringList{QStringLiteral("first %1 of ").arg(QLocale().toString(rows)),
                                    QLocale().toString(framesFound_), QStringLiteral(" frames")};
-        if (note_->SetText(text))
-            PlaceNote();
+        note_->SetText(text);  // a new size places it again (eventFilter)
         if (note_->isHidden()) {
             // The band above the plot opens for it.
             const QMargins margins = chart()->margins();

@@ -27,6 +27,11 @@ bool OnlyBlanksBetween(std::u16string_view line, std::size_t from, std::size_t t
     return true;
 }
 
+// True when the cursor selects from `anchor` to `position`.
+bool Spans(const QTextCursor& cursor, int anchor, int position) {
+    return cursor.anchor() == anchor && cursor.position() == position;
+}
+
 }  // namespace
 
 PasteBoxMarks::LineMarks PasteBoxMarks::MarksOf(std::u16string_view line) {
@@ -88,11 +93,7 @@ PasteBoxMarks::PasteBoxMarks(QPlainTextEdit* box) : QObject(box), box_(box) {
     // them out: the box lays each out once, with its new marks (PasteBoxLayout keeps the
     // announced edit from growing to the whole blocks).
     connect(box->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int /*removed*/, int added) {
-                inEdit_ = true;
-                MarkEdited(position, added);
-                inEdit_ = false;
-            });
+            [this](int position, int /*removed*/, int added) { MarkEdited(position, added); });
     // A scroll, a resize and a new layout of the view (an edit that changed the number of lines
     // or blocks in it) repaint the whole box, and may bring blocks into view; a repaint with
     // nothing new costs two position look-ups. An edit within a line repaints that line, marked
@@ -122,7 +123,7 @@ void PasteBoxMarks::SetHighlightedLine(int start, int length) {
             highlight.setPosition(end, QTextCursor::KeepAnchor);
     }
     const auto same = [](const QTextCursor& a, const QTextCursor& b) {
-        return a.isNull() == b.isNull() && a.anchor() == b.anchor() && a.position() == b.position();
+        return a.isNull() == b.isNull() && Spans(a, b.anchor(), b.position());
     };
     if (same(highlight, highlight_))
         return;
@@ -181,8 +182,8 @@ void PasteBoxMarks::Refresh() {
     markedBlocks_ = stillMarked;
     const auto same = [](const QTextLayout::FormatRange& mark,
                          const QTextEdit::ExtraSelection& shown) {
-        return mark.start == shown.cursor.anchor() &&
-               mark.start + mark.length == shown.cursor.position() && mark.format == shown.format;
+        return Spans(shown.cursor, mark.start, mark.start + mark.length) &&
+               mark.format == shown.format;
     };
     if (!std::equal(longMarks.begin(), longMarks.end(), longMarks_.begin(), longMarks_.end(),
                     same)) {
@@ -205,8 +206,7 @@ void PasteBoxMarks::ShowSelections() {
     selections += longMarks_;
     const QList<QTextEdit::ExtraSelection> shown = box_->extraSelections();
     const auto same = [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
-        return a.cursor.anchor() == b.cursor.anchor() &&
-               a.cursor.position() == b.cursor.position() && a.format == b.format;
+        return Spans(a.cursor, b.cursor.anchor(), b.cursor.position()) && a.format == b.format;
     };
     if (std::equal(selections.begin(), selections.end(), shown.begin(), shown.end(), same))
         return;
@@ -236,7 +236,7 @@ void PasteBoxMarks::MarkEdited(int position, int added) {
         if (IsLong(block)) {
             // Marked with the view; new formats would lay it out again. Formats it had as a
             // short line go now, as it is laid out anyway.
-            Show(block, {});
+            Show(block, {}, Announced::WithEdit);
             newBlocks_ = true;
             return;
         }
@@ -250,7 +250,7 @@ void PasteBoxMarks::MarkEdited(int position, int added) {
                         }))
             newBlocks_ = true;
         const bool wasMarked = !block.layout()->formats().isEmpty();
-        Show(block, MarksOfBlock(block, viewStart, viewEnd));
+        Show(block, MarksOfBlock(block, viewStart, viewEnd), Announced::WithEdit);
         if (!wasMarked && !block.layout()->formats().isEmpty())
             markedBlocks_.append(QTextCursor(block));
     };
@@ -322,7 +322,8 @@ QList<QTextLayout::FormatRange> PasteBoxMarks::MarksOfBlock(const QTextBlock& bl
     return ranges;
 }
 
-void PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks) {
+void PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks,
+                         Announced announced) {
     QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
     if (layout == nullptr || layout->formats() == marks)
         return;
@@ -331,7 +332,7 @@ void PasteBoxMarks::Show(const QTextBlock& block, const QList<QTextLayout::Forma
     // keeps its shaped glyphs from its layout for its drawing (and drops them with its marks
     // when it leaves the view).
     layout->setCacheEnabled(!marks.isEmpty());
-    if (inEdit_)
+    if (announced == Announced::WithEdit)
         return;  // laid out and drawn with the edit
     // As a syntax highlighter does: the new formats, and the block laid out and drawn again;
     // the paste box's own layout draws only the block again.

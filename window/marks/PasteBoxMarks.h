@@ -103,19 +103,22 @@ class PasteBoxMarks : public QObject {
     // Shows the highlight and the long blocks' marks as the box's extra selections, unless it
     // shows them already.
     void ShowSelections();
+    // Whether the document is announcing an edit that lays the block out anyway.
+    enum class Announced { Nothing, WithEdit };
     // Gives the block these marks unless it has them already.
-    void Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks);
+    void Show(const QTextBlock& block, const QList<QTextLayout::FormatRange>& marks,
+              Announced announced = Announced::Nothing);
     // Marks again the blocks an edit changed in place, before the box lays them out.
     void MarkEdited(int position, int added);
     // Looks at the view once control is back in the event loop.
     void Schedule();
 
     QPlainTextEdit* box_;
-    QTextCharFormat frameFormat_;        // colour only
-    QTextCharFormat suspectFormat_;      // wavy underline only
-    QTextCharFormat nearMissFormat_;     // dotted underline only
-    QTextCharFormat highlightFormat_;    // background only, the box's width
-    QTextCursor highlight_;              // the highlighted line; null when there is none
+    QTextCharFormat frameFormat_;      // colour only
+    QTextCharFormat suspectFormat_;    // wavy underline only
+    QTextCharFormat nearMissFormat_;   // dotted underline only
+    QTextCharFormat highlightFormat_;  // background only, the box's width
+    QTextCursor highlight_;            // the highlighted line; null when there is none
     QTimer pending_;
     // The starts of the blocks that carry marks; they move with the text.
     QList<QTextCursor> markedBlocks_;
@@ -126,5 +129,4 @@ class PasteBoxMarks : public QObject {
     bool newBlocks_ = false;  // an edit since then brought whole new blocks, or changed a long one
     // The marks of the long blocks in view as selections, moved with the text.
     QList<QTextEdit::ExtraSelection> longMarks_;
-    bool inEdit_ = false;  // while the document announces an edit
 };
