@@ -44,6 +44,13 @@ constexpr double RowLimit = 1.5;
 // row bounded), and this scale brings the posterior back to the share of digits read right
 // (measured on keyed recordings at and below the SNRs where frames start to come out).
 constexpr double DigitSharpness = 1.2;
+// A frame digit is read only where each of its key-down stretches was heard (has more evidence
+// for key down than against it at the level expected there), or where its posterior is at
+// least this and each stretch holds clearly more power than the noise alone: in a fade one
+// element may sink below the level expected while the rest of the character still decides it.
+// A digit lost whole stays unreadable: its posterior can be high, the least unlikely of the
+// digits that fit the gaps, but its stretches hold the noise alone.
+constexpr double SureWithoutHearing = 0.999;
 
 // The gaps a frame's characters may leave between them, in dots: between the characters of a
 // word (nominally 3) and between words (nominally 7). Tight enough that a digit lost in a fade
@@ -136,7 +143,11 @@ class Evidence {
             score += MarkScore(mark, start);
         return score;
     }
+    // A stretch that begins past the last row scores nothing: what comes after the rows held is
+    // unknown, neither key down nor key up.
     double MarkScore(const std::array<int, 2>& mark, int start) const {
+        if (start + mark[0] >= Rows())
+            return 0.0;
         return highest_[Clamp(start + mark[1])] - lowest_[Clamp(start + mark[0])];
     }
     // True when every key-down stretch of the character placed at start has more evidence for
@@ -480,6 +491,10 @@ class ChunkWork {
                     std::vector<ChunkLine>& out) const;
     bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                   DecodedLine& out) const;
+    // True when each key-down stretch of the character placed at start holds more power at the
+    // tone than the noise gives, by at least the noise's own spread over the stretch, whatever
+    // level the tone was expected at.
+    bool ToneIn(const Template& t, int start) const;
     std::vector<std::span<const Placed>> SplitForFrames(const Evidence& evidence,
                                                         std::span<const Placed> line,
                                                         double unit) const;
@@ -916,6 +931,22 @@ std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& e
     return {line};
 }
 
+bool ChunkWork::ToneIn(const Template& t, int start) const {
+    const int rows = static_cast<int>(rows_);
+    return std::all_of(t.marks.begin(), t.marks.end(), [&](const auto& mark) {
+        const auto first = static_cast<std::size_t>(std::clamp(start + mark[0], 0, rows));
+        const auto last = static_cast<std::size_t>(std::clamp(start + mark[1], 0, rows));
+        double excess = 0.0;
+        for (std::size_t r = first; r < last; ++r) {
+            const double noise = 2.0 * noiseScale_[r] * noiseScale_[r];
+            excess += (amplitude_[r] * amplitude_[r] - noise) / noise;
+        }
+        const double spread =
+            std::sqrt(static_cast<double>(last - first) * chunk_.hopsPerIndependentSample);
+        return last > first && excess > spread;
+    });
+}
+
 bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                          DecodedLine& out) const {
     // Too short or too long a line to be a frame: no need to try. (A frame's line may carry a
@@ -926,10 +957,12 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     const int reach = static_cast<int>(std::lround(12.0 * unit));
     const int from = std::max(0, line.front().start - reach);
     // To the end of the longest frame from the line's start at least, so that the frame's
-    // digits cannot slip onto other characters and leave the line's last marks unexplained.
-    const int to = std::min(evidence.Rows(),
-                            std::max(line.back().end + reach,
-                                     from + static_cast<int>(std::lround(LongestFrame * unit))));
+    // digits cannot slip onto other characters and leave the line's last marks unexplained;
+    // past the rows held if need be (a stretch cut short where the tone faded, or the end of a
+    // recording), where every character scores nothing: digits the rows do not hold stay
+    // undecided, where the rows' end alone would leave room for Es only and read them for sure.
+    const int to = std::max(line.back().end + reach,
+                            from + static_cast<int>(std::lround(LongestFrame * unit)));
     // The frame's shape, each place with the gap after it; the place after "S" may hold any
     // character, so that "1" has to win it.
     const auto gap = [unit](double n) { return static_cast<int>(std::lround(n * unit)); };
@@ -1010,7 +1043,8 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         }
         const Template& chosen = slot.candidates[results[tagSlot + 1 + d].best];
         const int start = results[tagSlot + 1 + d].start;
-        const bool heard = chosen.marks.empty() || evidence.Heard(chosen, start);
+        const bool heard = chosen.marks.empty() || evidence.Heard(chosen, start) ||
+                           (posterior >= SureWithoutHearing && ToneIn(chosen, start));
         out.text += posterior >= options_.digitConfidence && heard ? hex[best] : '?';
         out.confidence.push_back(static_cast<float>(posterior));
     }

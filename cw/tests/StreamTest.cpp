@@ -104,6 +104,35 @@ TEST(StreamDecoder, WritesADigitItCannotHearAsUnreadable) {
     }
 }
 
+TEST(StreamDecoder, NeverReadsDigitsPastTheEndOfTheAudio) {
+    // Audio that stops inside a frame (a recording cut short, or a stretch the stream decodes
+    // on its own after the tone faded): the digits it does not hold must read unreadable, not
+    // as the shortest characters that fit in what is left.
+    const std::string sent = "KORVANTEL S1 7B B3 35";
+    const keyer::Recording whole = keyer::Key({sent}, ShortPass(8000, 0.0));
+    for (const std::size_t cut : {2U, 3U, 4U, 5U}) {
+        // Characters: KORVANTEL (9), S, 1, then the six digits; the audio ends 10 ms into
+        // digit `cut`.
+        const double end = whole.lines[0].characters[11 + cut].first + 0.01;
+        const std::vector<float> samples(
+            whole.samples.begin(), whole.samples.begin() + static_cast<long>(end * 8000));
+        for (const DecodedLine& line : DecodeSamples(samples, 8000)) {
+            if (!ReadAsPasteBox(line.text).frame)
+                continue;
+            ASSERT_EQ(line.text.size(), sent.size()) << line.text;
+            for (std::size_t i = 0; i < sent.size(); ++i) {
+                const bool digit = i >= 13;
+                const std::size_t d = digit ? (i - 13) - (i - 13) / 3 : 0;
+                if (digit && (i - 13) % 3 != 2 && d >= cut)
+                    EXPECT_EQ(line.text[i], '?') << line.text << ", cut in digit " << cut;
+                else
+                    EXPECT_TRUE(line.text[i] == sent[i] || line.text[i] == '?')
+                        << line.text << ", cut in digit " << cut;
+            }
+        }
+    }
+}
+
 TEST(StreamDecoder, NeverMakesAFrameOfChatterOrNoise) {
     keyer::Settings settings = ShortPass(8000, -6.0);
     const keyer::Recording chatter =
