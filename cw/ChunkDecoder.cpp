@@ -72,16 +72,18 @@ constexpr double MostFrame = 260.0;
 // How many dots of characters read from the noise a frame's line may carry.
 constexpr double NoiseAround = 60.0;
 
-// A dot at least this long (30 wpm and slower) is decoded from the slow spectrum. Its windows
-// (48 ms) let in half the noise of the fast one's; up to 1.2 dots long, they blur the gaps
-// between elements, but the whole-character match reads through that (measured on keyed
-// recordings of 20-25 wpm: more frames exact, none more wrong, than from the fast spectrum).
-constexpr double SlowDotSeconds = 0.04;
+// A dot at least this long (20 wpm and slower) is decoded from the slow spectrum, whose windows
+// (48 ms) are then no longer than 0.8 of a dot: a gap that keying jitter shortens still shows.
+// (Decoded from it up to 30 wpm, more frames came out exact on keyed recordings, but under
+// jitter and fading a frame at 23 wpm and +4 dB read a B as 6 for sure: the window, as long as
+// a dot, blurred a dot onto the end of the character.)
+constexpr double SlowDotSeconds = 0.06;
 
-// How far each key-down stretch may stray from its nominal place, in rows: a tenth of a dot,
-// about what keying jitter of 10 % moves an edge by. More lets noise shape the marks.
+// How far each key-down stretch may stray from its nominal place, in rows. (A tenth of a dot
+// brought more frames out exact on keyed recordings, but under jitter and fading read a 1 as 0
+// for sure at +2 dB.)
 int Flex(double unit) {
-    return static_cast<int>(std::lround(0.1 * unit));
+    return static_cast<int>(std::lround(0.15 * unit));
 }
 
 // A character's keying at a given dot length in rows.

@@ -5,8 +5,9 @@
 # keying jitter of 10 %, 8 Hz of drift, fading of 10 dB at 0.3 Hz, all three) recordings of a
 # beacon pass (28 frames and 6 chatter lines each, 12-25 wpm, a tone of 500-900 Hz, sample rates
 # 8000/11025/48000 Hz in turn) are keyed at a sweep of SNRs (white noise, SNR in 2500 Hz of the
-# unfaded tone) by our seeded keyer, the same text, speeds and tone at every SNR of a condition,
-# decoded by korvantel-cw and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the
+# unfaded tone) by our seeded keyer, the same texts, speeds and tones at every SNR of a
+# condition (three recordings a point, each of its own seed: one recording of 28 frames moves
+# the 90 % point by a dB or more from seed to seed), decoded by korvantel-cw and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the
 # tone, and scored as the paste box reads frames. Prints each point and then, per condition,
 # the SNR at which 90 % of the frames come out exact (interpolated between the points; "never"
 # when no point reaches it), the most frames shown readable but wrong at any SNR, and the decode
@@ -14,13 +15,15 @@
 #
 #   scripts/cw-sensitivity.sh [SNR...]      (default: 4 2 0 -2 ... -14)
 #
-# CW_BENCH_BUILD names the build folder (default build-bench); CW_BENCH_JOBS how many points run
-# at once (default 2).
+# CW_BENCH_BUILD names the build folder (default build-bench); CW_BENCH_JOBS how many recordings
+# are decoded at once (default 2); CW_BENCH_RECORDINGS how many recordings make a point
+# (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${CW_BENCH_BUILD:-build-bench}
 jobs=${CW_BENCH_JOBS:-2}
+recordings=${CW_BENCH_RECORDINGS:-3}
 here=$PWD
 
 # One point: CONDITION SNR INDEX SEED; prints CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE.
@@ -38,7 +41,7 @@ if [[ "${1:-}" == --point ]]; then
         fading) settings+=(fade=10 fadehz=0.3) ;;
         all) settings+=(jitter=0.1 drift=8 fade=10 fadehz=0.3) ;;
     esac
-    audio=$work/$condition$snr.wav
+    audio=$work/$condition$snr-$seed.wav
     "$here/$build/cw/korvantel-cw-keyer" "$audio" "${settings[@]}"
     "$here/$build/cw/korvantel-cw" "$audio" >"$audio.ours"
     sox "$audio" -t raw -r 22050 -e signed -b 16 -c 1 - sinc $((tone - 100))-$((tone + 100)) \
@@ -63,12 +66,20 @@ seed=1000
 for condition in clean jitter drift fading all; do
     index=0
     for snr in "${snrs[@]}"; do
-        echo "$condition $snr $index $seed"
+        for ((k = 0; k < recordings; ++k)); do
+            echo "$condition $snr $index $((seed + 100 * k))"
+        done
         index=$((index + 1))
     done
     seed=$((seed + 1))
-done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --point >"$work/points"
-echo "Sweep of ${#snrs[@]} SNRs x 5 conditions took $((SECONDS - start)) s on $jobs jobs"
+done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --point >"$work/recordings"
+# A point: its recordings' counts summed.
+awk '{ key = $1 " " $2 " " $3; sent[key] += $4; exact[key] += $5; wrong[key] += $6
+       unreadable[key] += $7 }
+     END { for (key in sent) print key, sent[key], exact[key], wrong[key], unreadable[key] }' \
+    "$work/recordings" >"$work/points"
+echo "Sweep of ${#snrs[@]} SNRs x 5 conditions x $recordings recordings took" \
+    "$((SECONDS - start)) s on $jobs jobs"
 echo
 echo "condition  SNR  decoder   sent exact wrong unreadable"
 sort -k1,1 -k3,3 -k2,2gr "$work/points" |

@@ -32,6 +32,8 @@ packages=(
     xvfb xauth x11-apps imagemagick strace xdotool xclip xsel dbus-daemon qt6ct
     # real CW-decoder text for the test samples (scripts/cw-decoder-text.sh)
     ebook2cw sox multimon-ng
+    # what an ideal decoder of the beacon's digits reaches (bench/cw/ideal.py)
+    python3-numpy python3-scipy
     # the fresh-machine check's Debian root
     debootstrap
     # the Debian package: shlibdeps, CPack's file type check, validators, window check; the icon
