@@ -152,6 +152,11 @@ class Evidence {
             return 0.0;
         return highest_[Clamp(start + mark[1])] - lowest_[Clamp(start + mark[0])];
     }
+    // The same for a stretch known to lie within the rows.
+    double MarkScoreInside(const std::array<int, 2>& mark, int start) const {
+        return highest_[static_cast<std::size_t>(start + mark[1])] -
+               lowest_[static_cast<std::size_t>(start + mark[0])];
+    }
     // True when every key-down stretch of the character placed at start has more evidence for
     // than against it: the character was heard, not merely the least unlikely in a silence.
     bool Heard(const Template& t, int start) const {
@@ -164,6 +169,58 @@ class Evidence {
         return static_cast<std::size_t>(std::clamp(row, 0, Rows()));
     }
     std::vector<double> sums_, highest_, lowest_;
+};
+
+// Characters whose keying begins alike share the scores of those key-down stretches: placed at
+// a start, each character scores its prefix's score plus that of its last stretch, so that each
+// distinct stretch of a set of characters is scored once. (The same sums, added in the same
+// order, as scoring each character on its own.)
+class SharedStretches {
+  public:
+    explicit SharedStretches(const std::vector<Template>& templates) {
+        for (const Template& t : templates) {
+            int node = -1;
+            for (const auto& mark : t.marks) {
+                int child = -1;
+                for (std::size_t k = 0; k < parent_.size() && child < 0; ++k)
+                    if (parent_[k] == node && marks_[k] == mark)
+                        child = static_cast<int>(k);
+                if (child < 0) {
+                    child = static_cast<int>(parent_.size());
+                    parent_.push_back(node);
+                    marks_.push_back(mark);
+                    reach_ = std::max(reach_, mark[1]);
+                }
+                node = child;
+            }
+            nodeOf_.push_back(node);
+        }
+        scores_.resize(parent_.size());
+    }
+    // Scores every character placed at start, for Score to give.
+    void Place(const Evidence& evidence, int start) {
+        const auto prefix = [this](std::size_t k) {
+            return parent_[k] < 0 ? 0.0 : scores_[static_cast<std::size_t>(parent_[k])];
+        };
+        if (start >= 0 && start + reach_ <= evidence.Rows()) {
+            for (std::size_t k = 0; k < parent_.size(); ++k)
+                scores_[k] = prefix(k) + evidence.MarkScoreInside(marks_[k], start);
+            return;
+        }
+        for (std::size_t k = 0; k < parent_.size(); ++k)
+            scores_[k] = prefix(k) + evidence.MarkScore(marks_[k], start);
+    }
+    // The score of the k-th character at the start last placed.
+    double Score(std::size_t k) const {
+        return nodeOf_[k] < 0 ? 0.0 : scores_[static_cast<std::size_t>(nodeOf_[k])];
+    }
+
+  private:
+    std::vector<int> parent_;  // -1: the first stretch
+    std::vector<std::array<int, 2>> marks_;
+    std::vector<int> nodeOf_;  // per character: its last stretch, or -1 for none
+    std::vector<double> scores_;
+    int reach_ = 0;  // the end of the stretch that ends last
 };
 
 struct Placed {
@@ -199,6 +256,7 @@ FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& tem
         int symbol = -1;  // -1: a key-up row
     };
     std::vector<Step> back(n);
+    SharedStretches shared(templates);
     best[0] = 0.0;
     for (int t = from; t <= to; ++t) {
         const auto i = static_cast<std::size_t>(t - from);
@@ -208,12 +266,13 @@ FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& tem
         }
         if (best[i] == NoScore)
             continue;
+        shared.Place(evidence, t);
         for (std::size_t k = 0; k < templates.size(); ++k) {
             const Template& c = templates[k];
             if (t + c.length > to)
                 continue;
             const int next = std::min(to, t + c.length + minGap);
-            const double score = best[i] + evidence.Score(c, t) - CharacterPenalty;
+            const double score = best[i] + shared.Score(k) - CharacterPenalty;
             const auto j = static_cast<std::size_t>(next - from);
             if (score > best[j]) {
                 best[j] = score;
@@ -272,11 +331,14 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
             continue;
         }
         tableOf[i] = tables.size();
-        std::vector<double> table(slots[i].candidates.size() * n);
-        for (std::size_t k = 0; k < slots[i].candidates.size(); ++k)
-            for (std::size_t t = 0; t < n; ++t)
-                table[k * n + t] =
-                    evidence.Score(slots[i].candidates[k], from + static_cast<int>(t));
+        const std::vector<Template>& candidates = slots[i].candidates;
+        std::vector<double> table(candidates.size() * n);
+        SharedStretches shared(candidates);
+        for (std::size_t t = 0; t < n; ++t) {
+            shared.Place(evidence, from + static_cast<int>(t));
+            for (std::size_t k = 0; k < candidates.size(); ++k)
+                table[k * n + t] = shared.Score(k);
+        }
         tables.push_back(std::move(table));
     }
     const auto score = [&](std::size_t slot, std::size_t k, std::size_t t) {
