@@ -13,7 +13,9 @@
 //  5. frames: a line is matched against the frame's shape, beacon word, "S1", three pairs of
 //     hex digits; where that fits about as well as the free text and "1" clearly beats every
 //     other character after "S", each digit is decided among the 16 hex characters by its
-//     max-marginal likelihood over the whole line, which gives its posterior.
+//     max-marginal likelihood over the whole line, which gives its posterior; a digit is read
+//     where that posterior is high, its elements were heard, and a second reading that lets
+//     each element of its keying stray on its own is not sure of another digit.
 #include "ChunkDecoder.h"
 
 #include <algorithm>
@@ -51,6 +53,9 @@ constexpr double DigitSharpness = 1.2;
 // A digit lost whole stays unreadable: its posterior can be high, the least unlikely of the
 // digits that fit the gaps, but its stretches hold the noise alone.
 constexpr double SureWithoutHearing = 0.999;
+// A frame digit is not read where the loose reading of its keying (LooseScore) is at least this
+// sure of another digit: the two readings of its timing disagree.
+constexpr double SureOfAnother = 0.99;
 
 // The gaps a frame's characters may leave between them, in dots: between the characters of a
 // word (nominally 3) and between words (nominally 7). Tight enough that a digit lost in a fade
@@ -152,7 +157,9 @@ class Evidence {
             return 0.0;
         return highest_[Clamp(start + mark[1])] - lowest_[Clamp(start + mark[0])];
     }
-    // The same for a stretch known to lie within the rows.
+    // The rows' evidence before `row` (all of it past the last row).
+    double Sum(int row) const { return sums_[Clamp(row)]; }
+    // A stretch's score, for a stretch known to lie within the rows.
     double MarkScoreInside(const std::array<int, 2>& mark, int start) const {
         return highest_[static_cast<std::size_t>(start + mark[1])] -
                lowest_[static_cast<std::size_t>(start + mark[0])];
@@ -298,6 +305,60 @@ FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& tem
     return out;
 }
 
+// target[t] = the highest of source[t + lo .. t + hi] (those within it; NoScore where there are
+// none), for targets as long as the source: a sliding maximum, kept in a queue of decreasing
+// values.
+void WindowMax(const std::vector<double>& source, std::vector<double>& target, long lo, long hi,
+               std::deque<long>& queue) {
+    const auto size = static_cast<long>(source.size());
+    queue.clear();
+    long next = std::max(0L, lo);
+    for (long t = 0; t < size; ++t) {
+        for (; next <= std::min(size - 1, t + hi); ++next) {
+            while (!queue.empty() && source[static_cast<std::size_t>(queue.back())] <=
+                                         source[static_cast<std::size_t>(next)])
+                queue.pop_back();
+            queue.push_back(next);
+        }
+        while (!queue.empty() && queue.front() < t + lo)
+            queue.pop_front();
+        target[static_cast<std::size_t>(t)] =
+            queue.empty() ? NoScore : source[static_cast<std::size_t>(queue.front())];
+    }
+}
+
+// A second reading of a character that lets each of its elements and gaps stray on its own,
+// within the limits of a hand's keying: a dot or a gap of 0.5 to 1.6 dots, a dash of 2 to 4.2.
+// Keying jitter adds up along a character, which the fixed keying with its small allowance at
+// each edge cannot follow; another character may then fit it better (five dashes, the first two
+// short, read for sure as "1": a dot and four dashes). The best score of the character `code`
+// whose first element begins within rows [first, last] and whose last ends by row `end`.
+double LooseScore(const Evidence& evidence, std::string_view code, double unit, int first,
+                  int last, int end, std::deque<long>& queue) {
+    if (end < first)
+        return NoScore;
+    const auto rows = static_cast<std::size_t>(end - first + 1);
+    const auto sum = [&](std::size_t x) { return evidence.Sum(first + static_cast<int>(x)); };
+    const auto dots = [unit](double n) { return std::lround(n * unit); };
+    std::vector<double> begins(rows, NoScore), ends(rows, NoScore);
+    for (std::size_t x = 0; x < rows && first + static_cast<int>(x) <= last; ++x)
+        begins[x] = -sum(x);
+    for (std::size_t k = 0; k < code.size(); ++k) {
+        const bool dash = code[k] == '-';
+        WindowMax(begins, ends, -dots(dash ? 4.2 : 1.6), -dots(dash ? 2.0 : 0.5), queue);
+        for (std::size_t x = 0; x < rows; ++x)
+            if (ends[x] != NoScore)
+                ends[x] += sum(x);
+        if (k + 1 == code.size())
+            break;
+        WindowMax(ends, begins, -dots(1.6), -dots(0.5), queue);
+        for (std::size_t x = 0; x < rows; ++x)
+            if (begins[x] != NoScore)
+                begins[x] -= sum(x);
+    }
+    return *std::max_element(ends.begin(), ends.end());
+}
+
 // One place of the frame's shape: the characters it may hold and the gap after it.
 struct Slot {
     std::vector<Template> candidates;
@@ -353,25 +414,12 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     // target[t] = the best of source over the gaps allowed before (direction 1) or after
     // (direction -1) t: a sliding maximum, kept in a queue of decreasing values.
     std::deque<long> queue;
-    auto slide = [n, &queue](const std::vector<double>& source, std::vector<double>& target,
-                             int minGap, int maxGap, int direction) {
-        const long lo = direction > 0 ? -maxGap : minGap;
-        const long hi = direction > 0 ? -minGap : maxGap;
-        const auto size = static_cast<long>(n);
-        queue.clear();
-        long next = std::max(0L, lo);
-        for (long t = 0; t < size; ++t) {
-            for (; next <= std::min(size - 1, t + hi); ++next) {
-                while (!queue.empty() && source[static_cast<std::size_t>(queue.back())] <=
-                                             source[static_cast<std::size_t>(next)])
-                    queue.pop_back();
-                queue.push_back(next);
-            }
-            while (!queue.empty() && queue.front() < t + lo)
-                queue.pop_front();
-            target[static_cast<std::size_t>(t)] =
-                queue.empty() ? NoScore : source[static_cast<std::size_t>(queue.front())];
-        }
+    auto slide = [&queue](const std::vector<double>& source, std::vector<double>& target,
+                          int minGap, int maxGap, int direction) {
+        if (direction > 0)
+            WindowMax(source, target, -maxGap, -minGap, queue);
+        else
+            WindowMax(source, target, minGap, maxGap, queue);
     };
     // The same with the slot's unusual gaps at their cost: the usual range, and the ranges
     // either side of it less the cost.
@@ -1084,6 +1132,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
         return false;
 
+    std::deque<long> queue;
     // The digits, among the frames alone: with "1" after "S".
     slots[tagSlot].candidates = Stretched("1", unit);
     const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
@@ -1105,11 +1154,33 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
             out.text += ' ';
             out.confidence.push_back(1.0F);
         }
-        const Template& chosen = slot.candidates[results[tagSlot + 1 + d].best];
-        const int start = results[tagSlot + 1 + d].start;
+        const std::size_t i = tagSlot + 1 + d;
+        const Template& chosen = slot.candidates[results[i].best];
+        const int start = results[i].start;
         const bool heard = chosen.marks.empty() || evidence.Heard(chosen, start) ||
                            (posterior >= SureWithoutHearing && ToneIn(chosen, start));
-        out.text += posterior >= options_.digitConfidence && heard ? hex[best] : '?';
+        bool read = posterior >= options_.digitConfidence && heard;
+        if (read) {
+            // The loose reading, between the characters either side (the last digit's up to
+            // the length of the longest digit, stretched).
+            const Template& before = slots[i - 1].candidates[results[i - 1].best];
+            const int first = results[i - 1].start + before.length + slots[i - 1].minGap / 2;
+            const int end = i + 1 < slots.size()
+                                ? results[i + 1].start - slot.minGap / 2
+                                : start + static_cast<int>(std::lround(22.0 * unit));
+            const int last =
+                std::max(first, std::min(end, start + static_cast<int>(std::lround(3.0 * unit))));
+            std::array<double, 16> loose{};
+            for (std::size_t h = 0; h < hex.size(); ++h)
+                loose[h] = LooseScore(evidence, MorseCode(hex[h]), unit, first, last, end, queue);
+            const auto other = static_cast<std::size_t>(
+                std::max_element(loose.begin(), loose.end()) - loose.begin());
+            double total = 0.0;
+            for (const double v : loose)
+                total += std::exp(std::max(-700.0, DigitSharpness * (v - loose[other])));
+            read = other == best || 1.0 / total < SureOfAnother;
+        }
+        out.text += read ? hex[best] : '?';
         out.confidence.push_back(static_cast<float>(posterior));
     }
     return true;

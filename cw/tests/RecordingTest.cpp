@@ -47,6 +47,27 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"KORVANTEL S2 09 B8 AE", "KORVANTEL S1 4A CC 0C"}},
                       RecordingCase{"frame-11k.flac", {"KORVANTEL S1 7B B3 35"}}));
 
+// Fourteen seconds of a pass keyed with jitter, fading and drift (korvantel-cw-keyer seed=1104
+// rate=11025 tone=752 snr=2 jitter=0.1 drift=8 fade=10 fadehz=0.3, from 350 s on, resampled to
+// 8 kHz). The frame's first digit is five dashes, the first two keyed short; with each element
+// where the fixed keying of a character puts it, a dot and four dashes fit it better, and it was
+// read for sure as "1".
+TEST(JitteredRecording, NeverReadsADigitAsAnother) {
+    const RecordingDecode decode =
+        DecodeRecording(std::string(CW_TEST_DATA) + "/jittered-frame-8k.ogg");
+    const std::string sent = "KORVANTEL S1 00 F3 11";
+    int frames = 0;
+    for (const DecodedLine& line : decode.lines) {
+        if (!ReadAsPasteBox(line.text).frame)
+            continue;
+        ++frames;
+        ASSERT_EQ(line.text.size(), sent.size()) << line.text;
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            EXPECT_TRUE(line.text[i] == sent[i] || line.text[i] == '?') << line.text;
+    }
+    EXPECT_EQ(frames, 1);
+}
+
 // A scratch folder of the test's own, removed after it.
 class ScratchFolder : public ::testing::Test {
   protected:
