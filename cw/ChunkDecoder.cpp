@@ -159,7 +159,8 @@ class Evidence {
     }
     // The rows' evidence before `row` (all of it past the last row).
     double Sum(int row) const { return sums_[Clamp(row)]; }
-    // A stretch's score, for a stretch known to lie within the rows.
+    // A stretch's score, for a stretch known to lie within the rows (as MarkScore gives it:
+    // every stretch is at least a row long).
     double MarkScoreInside(const std::array<int, 2>& mark, int start) const {
         return highest_[static_cast<std::size_t>(start + mark[1])] -
                lowest_[static_cast<std::size_t>(start + mark[0])];
@@ -357,6 +358,18 @@ double LooseScore(const Evidence& evidence, std::string_view code, double unit, 
                 begins[x] -= sum(x);
     }
     return *std::max_element(ends.begin(), ends.end());
+}
+
+// The posterior of the best of a character's rivals from their scores, each score's likelihood
+// sharpened by DigitSharpness (a score of NoScore counts for nothing; 0 where the best is one).
+double PosteriorOfBest(std::span<const double> scores, std::size_t best) {
+    if (scores[best] == NoScore)
+        return 0.0;
+    double sum = 0.0;
+    for (const double v : scores)
+        sum += v == NoScore ? 0.0
+                            : std::exp(std::max(-700.0, DigitSharpness * (v - scores[best])));
+    return 1.0 / sum;
 }
 
 // One place of the frame's shape: the characters it may hold and the gap after it.
@@ -1132,7 +1145,6 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
         return false;
 
-    std::deque<long> queue;
     // The digits, among the frames alone: with "1" after "S".
     slots[tagSlot].candidates = Stretched("1", unit);
     const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
@@ -1141,15 +1153,13 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
     out.text = "KORVANTEL S1";
     out.confidence.assign(out.text.size(), 1.0F);
+    std::deque<long> queue;
     for (std::size_t d = 0; d < 6; ++d) {
         const Slot& slot = slots[tagSlot + 1 + d];
         const std::vector<double> m = ByCharacter(results[tagSlot + 1 + d], slot, hex);
         const std::size_t best =
             static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
-        double sum = 0.0;
-        for (const double v : m)
-            sum += v == NoScore ? 0.0 : std::exp(std::max(-700.0, DigitSharpness * (v - m[best])));
-        const double posterior = 1.0 / sum;
+        const double posterior = PosteriorOfBest(m, best);
         if (d % 2 == 0) {
             out.text += ' ';
             out.confidence.push_back(1.0F);
@@ -1161,8 +1171,8 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
                            (posterior >= SureWithoutHearing && ToneIn(chosen, start));
         bool read = posterior >= options_.digitConfidence && heard;
         if (read) {
-            // The loose reading, between the characters either side (the last digit's up to
-            // the length of the longest digit, stretched).
+            // The loose reading, between the characters either side (the last digit's up to 22
+            // dots from its start: the longest digit, 19 dots, keyed slowly).
             const Template& before = slots[i - 1].candidates[results[i - 1].best];
             const int first = results[i - 1].start + before.length + slots[i - 1].minGap / 2;
             const int end = i + 1 < slots.size()
@@ -1175,10 +1185,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
                 loose[h] = LooseScore(evidence, MorseCode(hex[h]), unit, first, last, end, queue);
             const auto other = static_cast<std::size_t>(
                 std::max_element(loose.begin(), loose.end()) - loose.begin());
-            double total = 0.0;
-            for (const double v : loose)
-                total += std::exp(std::max(-700.0, DigitSharpness * (v - loose[other])));
-            read = other == best || 1.0 / total < SureOfAnother;
+            read = other == best || PosteriorOfBest(loose, other) < SureOfAnother;
         }
         out.text += read ? hex[best] : '?';
         out.confidence.push_back(static_cast<float>(posterior));
