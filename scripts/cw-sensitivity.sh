@@ -10,8 +10,10 @@
 # the 90 % point by a dB or more from seed to seed), decoded by korvantel-cw and by multimon-ng behind a sox sinc band-pass of +-100 Hz around the
 # tone, and scored as the paste box reads frames. Prints each point and then, per condition,
 # the SNR at which 90 % of the frames come out exact (interpolated between the points; "never"
-# when no point reaches it), the most frames shown readable but wrong at any SNR, and the decode
-# speed of a 9-minute 48 kHz recording.
+# when no point reaches it), the most frames shown readable but wrong at any SNR and those frames
+# over all its SNRs (at a point of 84 frames one wrong frame is already 1.2 %); then korvantel-cw
+# alone on audio from a keyer that is not ours (ebook2cw, bench/cw/ebook2cw-pass.py; without and
+# with fading, 0 to -12 dB); and the decode speed of a 9-minute 48 kHz recording.
 #
 #   scripts/cw-sensitivity.sh [SNR...]      (default: 4 2 0 -2 ... -14)
 #
@@ -53,6 +55,20 @@ if [[ "${1:-}" == --point ]]; then
     exit 0
 fi
 
+# One recording from ebook2cw: KIND (clean or fading) SNR SEED; prints KIND SNR ours SENT EXACT
+# WRONG UNREADABLE.
+if [[ "${1:-}" == --foreign ]]; then
+    kind=$2 snr=$3 seed=$4 work=$CW_BENCH_WORK
+    audio=$work/ebook2cw-$kind$snr-$seed.wav
+    fade=()
+    [[ $kind == fading ]] && fade=(fade)
+    python3 "$here/bench/cw/ebook2cw-pass.py" "$audio" "$snr" "$seed" "${fade[@]}"
+    "$here/$build/cw/korvantel-cw" "$audio" >"$audio.ours"
+    echo "$kind $snr ours $(python3 "$here/bench/cw/score.py" "$audio.txt" "$audio.ours")"
+    rm -f "$audio"
+    exit 0
+fi
+
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target korvantel-cw korvantel-cw-keyer >/dev/null
@@ -74,10 +90,13 @@ for condition in clean jitter drift fading all; do
     seed=$((seed + 1))
 done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --point >"$work/recordings"
 # A point: its recordings' counts summed.
-awk '{ key = $1 " " $2 " " $3; sent[key] += $4; exact[key] += $5; wrong[key] += $6
-       unreadable[key] += $7 }
-     END { for (key in sent) print key, sent[key], exact[key], wrong[key], unreadable[key] }' \
-    "$work/recordings" >"$work/points"
+points() {
+    awk '{ key = $1 " " $2 " " $3; sent[key] += $4; exact[key] += $5; wrong[key] += $6
+           unreadable[key] += $7 }
+         END { for (key in sent) print key, sent[key], exact[key], wrong[key], unreadable[key] }' \
+        "$1"
+}
+points "$work/recordings" >"$work/points"
 echo "Sweep of ${#snrs[@]} SNRs x 5 conditions x $recordings recordings took" \
     "$((SECONDS - start)) s on $jobs jobs"
 echo
@@ -87,17 +106,25 @@ sort -k1,1 -k3,3 -k2,2gr "$work/points" |
 
 echo
 echo "SNR (dB in 2500 Hz) where 90 % of the frames are exact;" \
-    "worst share of frames readable but wrong"
-awk '
+    "worst share of frames readable but wrong at a point; frames readable but wrong of all sent"
+# The table of a sweep's points (CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE, summed):
+# thresholds POINTS "CONDITION..." "DECODER..." "HEADING..."
+thresholds() {
+    awk -v conditionList="$2" -v decoderList="$3" -v headingList="$4" '
     { key = $1 " " $3; snr[key, ++n[key]] = $2; share[key, n[key]] = $5 / $4
-      wrong = $6 / $4; if (wrong > worst[key]) worst[key] = wrong }
+      wrong = $6 / $4; if (wrong > worst[key]) worst[key] = wrong
+      wrongs[key] += $6; sent[key] += $4 }
     END {
-        split("clean jitter drift fading all", conditions, " ")
-        printf "%-9s %22s %22s\n", "condition", "multimon-ng + sinc", "korvantel-cw"
-        for (c = 1; c <= 5; ++c) {
+        nc = split(conditionList, conditions, " ")
+        nd = split(decoderList, decoders, " ")
+        split(headingList, headings, ",")
+        heading = sprintf("%-9s", "condition")
+        for (d = 1; d <= nd; ++d)
+            heading = heading sprintf(" %34s", headings[d])
+        print heading
+        for (c = 1; c <= nc; ++c) {
             line = sprintf("%-9s", conditions[c])
-            split("multimon ours", decoders, " ")
-            for (d = 1; d <= 2; ++d) {
+            for (d = 1; d <= nd; ++d) {
                 key = conditions[c] " " decoders[d]
                 # Points from the highest SNR down; the threshold is where the share first falls
                 # below 90 %, interpolated with the point above it.
@@ -122,11 +149,29 @@ awk '
                     for (i = 1; i <= count; ++i) if (share[key, i] > best) best = share[key, i]
                     result = sprintf("never (best %d %%)", best * 100)
                 }
-                line = line sprintf(" %15s %5.1f%%", result, worst[key] * 100)
+                line = line sprintf(" %15s %5.1f%% %5d/%-5d", result, worst[key] * 100,
+                                    wrongs[key], sent[key])
             }
             print line
         }
-    }' "$work/points"
+    }' "$1"
+}
+thresholds "$work/points" "clean jitter drift fading all" "multimon ours" \
+    "multimon-ng + sinc,korvantel-cw"
+
+# The same on audio from a keyer that is not ours.
+echo
+echo "On audio keyed by ebook2cw (bench/cw/ebook2cw-pass.py: 28 frames and 5 chatter lines, 11025 Hz," \
+    "$recordings recordings a point), korvantel-cw:"
+for kind in clean fading; do
+    for snr in 0 -2 -4 -6 -8 -10 -12; do
+        for ((k = 1; k <= recordings; ++k)); do
+            echo "$kind $snr $k"
+        done
+    done
+done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --foreign >"$work/foreign-recordings"
+points "$work/foreign-recordings" >"$work/foreign-points"
+thresholds "$work/foreign-points" "clean fading" "ours" "korvantel-cw"
 
 # Speed: a 9-minute recording at 48 kHz, decoded whole.
 echo
