@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -29,6 +30,7 @@
 
 #include "BeaconLine.h"
 #include "Morse.h"
+#include "ToneSums.h"
 
 namespace cw {
 
@@ -46,6 +48,12 @@ constexpr double RowLimit = 1.5;
 // row bounded), and this scale brings the posterior back to the share of digits read right
 // (measured on keyed recordings at and below the SNRs where frames start to come out).
 constexpr double DigitSharpness = 1.2;
+// The same for a digit read from the tone's sums over its elements (ToneEvidence): their
+// likelihoods are the audio's own, but the placements the frame's shape allows each digit make
+// the best one look surer than it is (measured as above).
+constexpr double ToneSharpness = 0.8;
+// The most a tone may drift, in hertz a second, for a frame's digits to be read from its sums.
+constexpr double MostDrift = 4.0;
 // A frame digit is read only where each of its key-down stretches was heard (has more evidence
 // for key down than against it at the level expected there), or where its posterior is at
 // least this and each stretch holds clearly more power than the noise alone: in a fade one
@@ -361,14 +369,15 @@ double LooseScore(const Evidence& evidence, std::string_view code, double unit, 
 }
 
 // The posterior of the best of a character's rivals from their scores, each score's likelihood
-// sharpened by DigitSharpness (a score of NoScore counts for nothing; 0 where the best is one).
-double PosteriorOfBest(std::span<const double> scores, std::size_t best) {
+// sharpened by `sharpness` (a score of NoScore counts for nothing; 0 where the best is one).
+double PosteriorOfBest(std::span<const double> scores, std::size_t best,
+                       double sharpness = DigitSharpness) {
     if (scores[best] == NoScore)
         return 0.0;
     double sum = 0.0;
     for (const double v : scores)
         sum += v == NoScore ? 0.0
-                            : std::exp(std::max(-700.0, DigitSharpness * (v - scores[best])));
+                            : std::exp(std::max(-700.0, sharpness * (v - scores[best])));
     return 1.0 / sum;
 }
 
@@ -388,8 +397,11 @@ struct SlotResult {
 };
 
 // Max-marginal log-likelihoods of every candidate of every slot, over [from, to).
+// own: per slot, none or a table of its candidates' scores (candidate k at start from + t at
+// k * (to - from + 1) + t) to use instead of the evidence's.
 std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<Slot>& slots,
-                                    int from, int to) {
+                                    int from, int to,
+                                    std::span<const std::vector<double>* const> own = {}) {
     const auto n = static_cast<std::size_t>(to - from + 1);
     const std::size_t count = slots.size();
     // Every candidate's score at every start, once per distinct set of candidates (the six
@@ -397,8 +409,14 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     std::vector<std::vector<double>> tables;
     std::vector<std::size_t> tableOf(count);
     for (std::size_t i = 0; i < count; ++i) {
+        if (i < own.size() && own[i] != nullptr) {
+            tableOf[i] = tables.size();
+            tables.push_back(*own[i]);
+            continue;
+        }
+        const auto hasOwn = [&own](std::size_t k) { return k < own.size() && own[k] != nullptr; };
         std::size_t same = 0;
-        while (same < i && slots[same].candidates != slots[i].candidates)
+        while (same < i && (hasOwn(same) || slots[same].candidates != slots[i].candidates))
             ++same;
         if (same < i) {
             tableOf[i] = tableOf[same];
@@ -577,6 +595,100 @@ double LogBesselI0(double z) {
            std::log1p(inverse * (1.0 + 4.5 * inverse * (1.0 + 25.0 / 3.0 * inverse)));
 }
 
+// log of the mean of exp(values).
+double LogMeanExp(std::span<const double> values) {
+    const double most = *std::max_element(values.begin(), values.end());
+    double sum = 0.0;
+    for (const double v : values)
+        sum += std::exp(v - most);
+    return most + std::log(sum / static_cast<double>(values.size()));
+}
+
+// A frame digit's key-down stretches scored from the tone's sums over them (ToneSums): the
+// likelihood of the tone at the level expected there against noise alone, each element's phase
+// unknown. Each stretch may begin and end up to `flex` rows from its place, as with the rows'
+// evidence; here its likelihood is averaged over those placements, not the best of them taken,
+// so that a character with more stretches gains nothing from noise for the choice it has.
+class ToneEvidence {
+  public:
+    // noise: the noise's variance in one sample, level: the tone's amplitude, per row. Stretches
+    // are scored once each: those beginning within rows [first, last) and at most `longest`
+    // rows long are kept.
+    ToneEvidence(const ToneSums& sums, std::vector<double> noise, std::vector<double> level,
+                 int flex, int first, int last, int longest)
+        : sums_(sums),
+          noise_(std::move(noise)),
+          level_(std::move(level)),
+          flex_(flex),
+          origin_(first - flex),
+          width_(longest + 2 * flex + 1),
+          heights_(std::max(0, last - first + 2 * flex)),
+          marks_(Cells(), Unknown),
+          placed_(Cells(), Unknown) {}
+
+    double Score(const Template& t, int start) const {
+        double score = 0.0;
+        for (const auto& mark : t.marks)
+            score += MarkScore(start + mark[0], start + mark[1]);
+        return score;
+    }
+
+  private:
+    static constexpr double Unknown = std::numeric_limits<double>::infinity();
+    std::size_t Cells() const {
+        return static_cast<std::size_t>(heights_) * static_cast<std::size_t>(width_);
+    }
+    int Rows() const { return static_cast<int>(noise_.size()); }
+    // The kept score of the stretch of rows [a, b), or null.
+    double* Cell(std::vector<double>& cells, int a, int b) const {
+        if (a < origin_ || a >= origin_ + heights_ || b - a >= width_)
+            return nullptr;
+        return &cells[static_cast<std::size_t>(a - origin_) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(b - a)];
+    }
+
+    // Rows [a, b); past the last row, nothing (what comes after the rows held is unknown).
+    double MarkScore(int a, int b) const {
+        if (a >= Rows())
+            return 0.0;
+        double* kept = Cell(marks_, a, b);
+        if (kept != nullptr && *kept != Unknown)
+            return *kept;
+        values_.clear();
+        for (int x = a - flex_; x <= a + flex_; ++x)
+            for (int y = std::max(x + 1, b - flex_); y <= b + flex_; ++y)
+                values_.push_back(Placed(x, y));
+        const double score = LogMeanExp(values_);
+        if (kept != nullptr)
+            *kept = score;
+        return score;
+    }
+    // One placement, its likelihood averaged over levels around the one expected (the level is
+    // known only roughly where the tone fades).
+    double Placed(int x, int y) const {
+        double* kept = Cell(placed_, x, y);
+        if (kept != nullptr && *kept != Unknown)
+            return *kept;
+        constexpr std::array<double, 5> Levels{0.8, 0.9, 1.0, 1.1, 1.2};
+        const auto r = static_cast<std::size_t>(std::clamp((x + y) / 2, 0, Rows() - 1));
+        const double magnitude = std::abs(sums_.Over(x, y)), samples = sums_.SamplesOver(x, y);
+        std::array<double, Levels.size()> terms{};
+        for (std::size_t k = 0; k < Levels.size(); ++k) {
+            const double a = level_[r] * Levels[k];
+            terms[k] = LogBesselI0(a * magnitude / noise_[r]) - samples * a * a / (4.0 * noise_[r]);
+        }
+        const double score = LogMeanExp(terms);
+        if (kept != nullptr)
+            *kept = score;
+        return score;
+    }
+
+    const ToneSums& sums_;
+    std::vector<double> noise_, level_;
+    int flex_, origin_, width_, heights_;
+    mutable std::vector<double> marks_, placed_, values_;
+};
+
 class ChunkWork {
   public:
     // unitAbout: the dot length in rows where another decode of the stretch found it (0: not
@@ -616,6 +728,12 @@ class ChunkWork {
                     std::vector<ChunkLine>& out) const;
     bool TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
                   DecodedLine& out) const;
+    // The frame's places decoded again with its digits' candidates scored by the tone's sums
+    // over their key-down stretches (ToneSums), the digits' places from `digits` on, near
+    // where the rows' evidence put them (found).
+    std::vector<SlotResult> ReadDigits(const Evidence& evidence, const std::vector<Slot>& slots,
+                                       std::size_t digits, const std::vector<SlotResult>& found,
+                                       int from, int to, double unit) const;
     // True when each key-down stretch of the character placed at start holds more power at the
     // tone than the noise gives, by at least the noise's own spread over the stretch, whatever
     // level the tone was expected at.
@@ -1056,6 +1174,57 @@ std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& e
     return {line};
 }
 
+std::vector<SlotResult> ChunkWork::ReadDigits(const Evidence& evidence,
+                                              const std::vector<Slot>& slots, std::size_t digits,
+                                              const std::vector<SlotResult>& found, int from,
+                                              int to, double unit) const {
+    const int rows = static_cast<int>(rows_);
+    if (chunk_.audio.empty() || chunk_.windowSamples == 0)
+        return found;
+    // The tone: where the frame's key-down stretches, as the rows' evidence placed them, sum up
+    // strongest, within about half a bin of the one the rows followed at the frame's middle,
+    // drifting by up to MostDrift.
+    std::vector<std::array<int, 2>> stretches;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        for (const auto& mark : slots[i].candidates[found[i].best].marks)
+            stretches.push_back({found[i].start + mark[0], found[i].start + mark[1]});
+    const auto middle = static_cast<std::size_t>(
+        std::clamp((found.front().start + found.back().start) / 2, 0, rows - 1));
+    const int first = std::clamp(from, 0, rows), last = std::clamp(to, first, rows);
+    ToneSums sums(chunk_, first, last, Hz(toneBin_[middle]));
+    sums.Refine(stretches, 0.6 * chunk_.binSpacingHz, MostDrift);
+
+    // The noise's variance in a sample and the tone's amplitude, from the rows' levels (the
+    // window's taper sums to half its length, its square to 3/8 of it).
+    const double window = static_cast<double>(chunk_.windowSamples);
+    std::vector<double> noise(rows_), level(rows_);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        noise[r] = 2.0 * noiseScale_[r] * noiseScale_[r] / (0.375 * window);
+        level[r] = 4.0 * std::max(markLevel_[r], 0.5 * noiseScale_[r]) / window;
+    }
+    const std::vector<Template>& candidates = slots[digits].candidates;
+    int longest = 0;
+    for (const Template& t : candidates)
+        for (const auto& mark : t.marks)
+            longest = std::max(longest, mark[1] - mark[0]);
+    const int lo = std::max(from, found[digits].start - static_cast<int>(std::lround(4.0 * unit)));
+    const int hi = std::min(to, found.back().start + static_cast<int>(std::lround(4.0 * unit)));
+    const ToneEvidence tone(sums, std::move(noise), std::move(level), Flex(unit), lo,
+                            hi + static_cast<int>(std::lround(22.0 * unit)), longest);
+
+    // The digits' candidates at every start from a little before the first digit the rows'
+    // evidence found to a little after the last.
+    const auto n = static_cast<std::size_t>(to - from + 1);
+    std::vector<double> table(candidates.size() * n, NoScore);
+    for (int t = lo; t <= hi; ++t)
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            table[k * n + static_cast<std::size_t>(t - from)] = tone.Score(candidates[k], t);
+    std::vector<const std::vector<double>*> own(slots.size(), nullptr);
+    for (std::size_t i = digits; i < slots.size(); ++i)
+        own[i] = &table;
+    return DecodeSlots(evidence, slots, from, to, own);
+}
+
 bool ChunkWork::ToneIn(const Template& t, int start) const {
     const int rows = static_cast<int>(rows_);
     return std::all_of(t.marks.begin(), t.marks.end(), [&](const auto& mark) {
@@ -1147,7 +1316,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
     // The digits, among the frames alone: with "1" after "S".
     slots[tagSlot].candidates = Stretched("1", unit);
-    const std::vector<SlotResult> results = DecodeSlots(evidence, slots, from, to);
+    const std::vector<SlotResult> results =
+        ReadDigits(evidence, slots, tagSlot + 1, DecodeSlots(evidence, slots, from, to), from, to,
+                   unit);
 
     out.frame = true;
     out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
@@ -1159,7 +1330,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         const std::vector<double> m = ByCharacter(results[tagSlot + 1 + d], slot, hex);
         const std::size_t best =
             static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
-        const double posterior = PosteriorOfBest(m, best);
+        const double posterior = PosteriorOfBest(m, best, ToneSharpness);
         if (d % 2 == 0) {
             out.text += ' ';
             out.confidence.push_back(1.0F);

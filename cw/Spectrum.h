@@ -80,6 +80,17 @@ class Spectrum {
     const SpectrumGrid& Grid() const { return fast_->grid; }
     // The slow spectrum's grid (made withSlow only).
     const SpectrumGrid& SlowGrid() const { return slow_->grid; }
+    // The audio under the rows: the samples the decimator gives (AudioRate() a second), the last
+    // hop's of them appended to out, for a row callback that keeps its rows' audio; and the
+    // samples of a fast and a slow window.
+    void AppendLastHop(std::vector<float>& out) const {
+        for (std::size_t i = written_ - fast_->hop; i < written_; ++i)
+            out.push_back(history_[i % history_.size()]);
+    }
+    double AudioRate() const { return rate_; }
+    std::size_t HopSamples() const { return fast_->hop; }
+    std::size_t WindowSamples() const { return fast_->window; }
+    std::size_t SlowWindowSamples() const { return slow_->window; }
 
   private:
     // One windowed transform of the latest samples every hop.

@@ -108,6 +108,7 @@ void StreamDecoder::Row(std::span<const float> power) {
     const bool on = activitySum_ / static_cast<double>(activity_.size()) > ActiveExcess;
 
     held_.insert(held_.end(), power.begin(), power.end());
+    spectrum_->AppendLastHop(heldAudio_);
     std::size_t heldRows = held_.size() / bins_;
     if (!active_) {
         if (on) {
@@ -118,6 +119,7 @@ void StreamDecoder::Row(std::span<const float> power) {
             if (heldRows > 2 * leadIn) {
                 const std::size_t drop = heldRows - leadIn;
                 held_.erase(held_.begin(), held_.begin() + static_cast<long>(drop * bins_));
+                DropAudio(drop);
                 heldFirstRow_ += drop;
                 DropSlowRows();
             }
@@ -143,6 +145,15 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
     chunk.firstBinHz = spectrum_->BinHz(0);
     chunk.binSpacingHz = spectrum_->BinSpacingHz();
     chunk.hopsPerIndependentSample = spectrum_->HopsPerIndependentSample();
+    chunk.windowSamples = spectrum_->WindowSamples();
+    // Row q's hop of audio ends its window, half a window after the row's time.
+    chunk.audio = heldAudio_;
+    chunk.audioRate = spectrum_->AudioRate();
+    chunk.audioFirstSeconds =
+        chunk.firstRowSeconds +
+        (0.5 * static_cast<double>(spectrum_->WindowSamples()) -
+         static_cast<double>(spectrum_->HopSamples())) /
+            chunk.audioRate;
     // The slow spectrum's rows up to the chunk's end.
     const SpectrumGrid& grid = spectrum_->SlowGrid();
     const double end = chunk.firstRowSeconds + static_cast<double>(rows) * chunk.hopSeconds;
@@ -161,6 +172,10 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
     slow.firstBinHz = grid.firstBinHz;
     slow.binSpacingHz = grid.binSpacingHz;
     slow.hopsPerIndependentSample = grid.hopsPerIndependentSample;
+    slow.windowSamples = spectrum_->SlowWindowSamples();
+    slow.audio = chunk.audio;
+    slow.audioRate = chunk.audioRate;
+    slow.audioFirstSeconds = chunk.audioFirstSeconds;
     std::vector<ChunkLine> lines = DecodeChunk(chunk, &slow, options_);
     // A chunk cut for its length may end inside a line: the line still running near its end
     // is left, with the rows from a little before it, to the next chunk.
@@ -182,9 +197,15 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
     for (ChunkLine& line : lines)
         lines_.push_back(std::move(line.line));
     held_.erase(held_.begin(), held_.begin() + static_cast<long>(used * bins_));
+    DropAudio(used);
     heldFirstRow_ += used;
     DropSlowRows();
     quietRows_ = 0;
+}
+
+void StreamDecoder::DropAudio(std::size_t rows) {
+    const std::size_t samples = std::min(heldAudio_.size(), rows * spectrum_->HopSamples());
+    heldAudio_.erase(heldAudio_.begin(), heldAudio_.begin() + static_cast<long>(samples));
 }
 
 void StreamDecoder::DropSlowRows() {

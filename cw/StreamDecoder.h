@@ -72,6 +72,7 @@ class StreamDecoder {
     // Decodes the first rows held; complete when a quiet or the stream's end follows them.
     void DecodeHeld(std::size_t rows, bool complete);
     void DropSlowRows();
+    void DropAudio(std::size_t rows);
 
     DecoderOptions options_;
     std::unique_ptr<Spectrum> spectrum_;
@@ -81,6 +82,8 @@ class StreamDecoder {
     // The rows held for the transmission being received (or the lead-in before one), flat.
     std::vector<float> held_;
     std::size_t heldFirstRow_ = 0;
+    // The audio of the rows held: each row's hop of samples.
+    std::vector<float> heldAudio_;
     // The slow spectrum's rows of the same stretch, flat.
     std::vector<float> heldSlow_;
     std::size_t heldSlowFirstRow_ = 0;
