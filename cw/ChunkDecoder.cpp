@@ -52,6 +52,10 @@ constexpr double DigitSharpness = 1.2;
 // likelihoods are the audio's own, but the placements the frame's shape allows each digit make
 // the best one look surer than it is (measured as above).
 constexpr double ToneSharpness = 0.8;
+// A frame digit the tone's sums are not sure enough of is still read where the rows' evidence
+// is, of the same digit, and the sums give it at least this: two readings of the same keying,
+// one hearing each element whole, the other its windows' powers, fail differently.
+constexpr double AgreeingTone = 0.8;
 // The most a tone may drift, in hertz a second, for a frame's digits to be read from its sums.
 constexpr double MostDrift = 4.0;
 // A frame digit is read only where each of its key-down stretches was heard (has more evidence
@@ -409,15 +413,16 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     std::vector<std::vector<double>> tables;
     std::vector<std::size_t> tableOf(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i < own.size() && own[i] != nullptr) {
+        const auto ownOf = [&own](std::size_t k) { return k < own.size() ? own[k] : nullptr; };
+        std::size_t same = 0;
+        while (same < i && (ownOf(same) != ownOf(i) ||
+                            (ownOf(i) == nullptr && slots[same].candidates != slots[i].candidates)))
+            ++same;
+        if (same == i && ownOf(i) != nullptr) {
             tableOf[i] = tables.size();
-            tables.push_back(*own[i]);
+            tables.push_back(*ownOf(i));
             continue;
         }
-        const auto hasOwn = [&own](std::size_t k) { return k < own.size() && own[k] != nullptr; };
-        std::size_t same = 0;
-        while (same < i && (hasOwn(same) || slots[same].candidates != slots[i].candidates))
-            ++same;
         if (same < i) {
             tableOf[i] = tableOf[same];
             continue;
@@ -1316,9 +1321,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
     // The digits, among the frames alone: with "1" after "S".
     slots[tagSlot].candidates = Stretched("1", unit);
+    const std::vector<SlotResult> placed = DecodeSlots(evidence, slots, from, to);
     const std::vector<SlotResult> results =
-        ReadDigits(evidence, slots, tagSlot + 1, DecodeSlots(evidence, slots, from, to), from, to,
-                   unit);
+        ReadDigits(evidence, slots, tagSlot + 1, placed, from, to, unit);
 
     out.frame = true;
     out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
@@ -1330,7 +1335,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         const std::vector<double> m = ByCharacter(results[tagSlot + 1 + d], slot, hex);
         const std::size_t best =
             static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
-        const double posterior = PosteriorOfBest(m, best, ToneSharpness);
+        double posterior = PosteriorOfBest(m, best, ToneSharpness);
         if (d % 2 == 0) {
             out.text += ' ';
             out.confidence.push_back(1.0F);
@@ -1338,9 +1343,23 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         const std::size_t i = tagSlot + 1 + d;
         const Template& chosen = slot.candidates[results[i].best];
         const int start = results[i].start;
-        const bool heard = chosen.marks.empty() || evidence.Heard(chosen, start) ||
-                           (posterior >= SureWithoutHearing && ToneIn(chosen, start));
-        bool read = posterior >= options_.digitConfidence && heard;
+        const auto heard = [&](const Template& t, int at, double p) {
+            return t.marks.empty() || evidence.Heard(t, at) ||
+                   (p >= SureWithoutHearing && ToneIn(t, at));
+        };
+        bool read = posterior >= options_.digitConfidence && heard(chosen, start, posterior);
+        if (!read && posterior >= AgreeingTone) {
+            // The rows' reading, where it is sure of the same digit.
+            const std::vector<double> r = ByCharacter(placed[i], slot, hex);
+            const std::size_t rowBest =
+                static_cast<std::size_t>(std::max_element(r.begin(), r.end()) - r.begin());
+            const double rowPosterior = PosteriorOfBest(r, rowBest);
+            if (rowBest == best && rowPosterior >= options_.digitConfidence &&
+                heard(slot.candidates[placed[i].best], placed[i].start, rowPosterior)) {
+                read = true;
+                posterior = rowPosterior;
+            }
+        }
         if (read) {
             // The loose reading, between the characters either side (the last digit's up to 22
             // dots from its start: the longest digit, 19 dots, keyed slowly).

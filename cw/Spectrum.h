@@ -80,9 +80,9 @@ class Spectrum {
     const SpectrumGrid& Grid() const { return fast_->grid; }
     // The slow spectrum's grid (made withSlow only).
     const SpectrumGrid& SlowGrid() const { return slow_->grid; }
-    // The audio under the rows: the samples the decimator gives (AudioRate() a second), the last
-    // hop's of them appended to out, for a row callback that keeps its rows' audio; and the
-    // samples of a fast and a slow window.
+    // The audio under the rows, as the decimator gives it (AudioRate() samples a second):
+    // AppendLastHop appends the fast spectrum's last hop of samples to out, for a row callback
+    // that keeps the audio of its rows. The hop and the windows in those samples.
     void AppendLastHop(std::vector<float>& out) const {
         for (std::size_t i = written_ - fast_->hop; i < written_; ++i)
             out.push_back(history_[i % history_.size()]);

@@ -203,6 +203,7 @@ void StreamDecoder::DecodeHeld(std::size_t rows, bool complete) {
     quietRows_ = 0;
 }
 
+// The audio of the first rows held goes with them.
 void StreamDecoder::DropAudio(std::size_t rows) {
     const std::size_t samples = std::min(heldAudio_.size(), rows * spectrum_->HopSamples());
     heldAudio_.erase(heldAudio_.begin(), heldAudio_.begin() + static_cast<long>(samples));
