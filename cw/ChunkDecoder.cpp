@@ -54,7 +54,8 @@ constexpr double DigitSharpness = 1.2;
 constexpr double ToneSharpness = 0.8;
 // A frame digit the tone's sums are not sure enough of is still read where the rows' evidence
 // is, of the same digit, and the sums give it at least this: two readings of the same keying,
-// one hearing each element whole, the other its windows' powers, fail differently.
+// one hearing each element whole, the other its windows' powers, fail differently. (Where the
+// rows' evidence is sure of another digit, the digit is not read.)
 constexpr double AgreeingTone = 0.8;
 // The most a tone may drift, in hertz a second, for a frame's digits to be read from its sums.
 constexpr double MostDrift = 4.0;
@@ -1348,14 +1349,17 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
                    (p >= SureWithoutHearing && ToneIn(t, at));
         };
         bool read = posterior >= options_.digitConfidence && heard(chosen, start, posterior);
-        if (!read && posterior >= AgreeingTone) {
-            // The rows' reading, where it is sure of the same digit.
-            const std::vector<double> r = ByCharacter(placed[i], slot, hex);
-            const std::size_t rowBest =
-                static_cast<std::size_t>(std::max_element(r.begin(), r.end()) - r.begin());
-            const double rowPosterior = PosteriorOfBest(r, rowBest);
-            if (rowBest == best && rowPosterior >= options_.digitConfidence &&
-                heard(slot.candidates[placed[i].best], placed[i].start, rowPosterior)) {
+        // The rows' reading: where it is sure of the same digit, that is enough; where it is
+        // sure of another, neither reading is.
+        const std::vector<double> r = ByCharacter(placed[i], slot, hex);
+        const std::size_t rowBest =
+            static_cast<std::size_t>(std::max_element(r.begin(), r.end()) - r.begin());
+        const double rowPosterior = PosteriorOfBest(r, rowBest);
+        if (rowPosterior >= options_.digitConfidence) {
+            if (rowBest != best) {
+                read = false;
+            } else if (!read && posterior >= AgreeingTone &&
+                       heard(slot.candidates[placed[i].best], placed[i].start, rowPosterior)) {
                 read = true;
                 posterior = rowPosterior;
             }
