@@ -26,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 #include "BeaconLine.h"
@@ -57,7 +58,7 @@ constexpr double ToneSharpness = 0.8;
 // one hearing each element whole, the other its windows' powers, fail differently. (Where the
 // rows' evidence is sure of another digit, the digit is not read.)
 constexpr double AgreeingTone = 0.8;
-// The most a tone may drift, in hertz a second, for a frame's digits to be read from its sums.
+// How fast a frame's tone may drift, in hertz a second, as its sums look for it.
 constexpr double MostDrift = 4.0;
 // A frame digit is read only where each of its key-down stretches was heard (has more evidence
 // for key down than against it at the level expected there), or where its posterior is at
@@ -736,8 +737,8 @@ class ChunkWork {
                   DecodedLine& out) const;
     // The frame's places decoded again with its digits' candidates scored by the tone's sums
     // over their key-down stretches (ToneSums), the digits' places from `digits` on, near
-    // where the rows' evidence put them (found).
-    std::vector<SlotResult> ReadDigits(const Evidence& evidence, const std::vector<Slot>& slots,
+    // where the rows' evidence put them (found); none without the audio under the rows.
+    std::optional<std::vector<SlotResult>> ReadDigits(const Evidence& evidence, const std::vector<Slot>& slots,
                                        std::size_t digits, const std::vector<SlotResult>& found,
                                        int from, int to, double unit) const;
     // True when each key-down stretch of the character placed at start holds more power at the
@@ -1180,13 +1181,13 @@ std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& e
     return {line};
 }
 
-std::vector<SlotResult> ChunkWork::ReadDigits(const Evidence& evidence,
-                                              const std::vector<Slot>& slots, std::size_t digits,
-                                              const std::vector<SlotResult>& found, int from,
-                                              int to, double unit) const {
+std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
+    const Evidence& evidence, const std::vector<Slot>& slots, std::size_t digits,
+    const std::vector<SlotResult>& found, int from, int to, double unit) const {
     const int rows = static_cast<int>(rows_);
-    if (chunk_.audio.empty() || chunk_.windowSamples == 0)
-        return found;
+    if (chunk_.audio.empty() || chunk_.windowSamples == 0 || chunk_.audioRate <= 0.0 ||
+        rows == 0)
+        return std::nullopt;
     // The tone: where the frame's key-down stretches, as the rows' evidence placed them, sum up
     // strongest, within about half a bin of the one the rows followed at the frame's middle,
     // drifting by up to MostDrift.
@@ -1323,8 +1324,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     // The digits, among the frames alone: with "1" after "S".
     slots[tagSlot].candidates = Stretched("1", unit);
     const std::vector<SlotResult> placed = DecodeSlots(evidence, slots, from, to);
-    const std::vector<SlotResult> results =
+    const std::optional<std::vector<SlotResult>> tone =
         ReadDigits(evidence, slots, tagSlot + 1, placed, from, to, unit);
+    const std::vector<SlotResult>& results = tone ? *tone : placed;
 
     out.frame = true;
     out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
@@ -1332,16 +1334,20 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     out.confidence.assign(out.text.size(), 1.0F);
     std::deque<long> queue;
     for (std::size_t d = 0; d < 6; ++d) {
-        const Slot& slot = slots[tagSlot + 1 + d];
-        const std::vector<double> m = ByCharacter(results[tagSlot + 1 + d], slot, hex);
-        const std::size_t best =
-            static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
-        double posterior = PosteriorOfBest(m, best, ToneSharpness);
+        const std::size_t i = tagSlot + 1 + d;
+        const Slot& slot = slots[i];
+        // A decode's best digit here and its posterior.
+        const auto reading = [&](const SlotResult& result, double sharpness) {
+            const std::vector<double> m = ByCharacter(result, slot, hex);
+            const auto best =
+                static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
+            return std::pair(best, PosteriorOfBest(m, best, sharpness));
+        };
+        auto [best, posterior] = reading(results[i], tone ? ToneSharpness : DigitSharpness);
         if (d % 2 == 0) {
             out.text += ' ';
             out.confidence.push_back(1.0F);
         }
-        const std::size_t i = tagSlot + 1 + d;
         const Template& chosen = slot.candidates[results[i].best];
         const int start = results[i].start;
         const auto heard = [&](const Template& t, int at, double p) {
@@ -1351,11 +1357,8 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         bool read = posterior >= options_.digitConfidence && heard(chosen, start, posterior);
         // The rows' reading: where it is sure of the same digit, that is enough; where it is
         // sure of another, neither reading is.
-        const std::vector<double> r = ByCharacter(placed[i], slot, hex);
-        const std::size_t rowBest =
-            static_cast<std::size_t>(std::max_element(r.begin(), r.end()) - r.begin());
-        const double rowPosterior = PosteriorOfBest(r, rowBest);
-        if (rowPosterior >= options_.digitConfidence) {
+        const auto [rowBest, rowPosterior] = reading(placed[i], DigitSharpness);
+        if (tone && rowPosterior >= options_.digitConfidence) {
             if (rowBest != best) {
                 read = false;
             } else if (!read && posterior >= AgreeingTone &&

@@ -21,7 +21,8 @@ struct ChunkRows {
     double binSpacingHz = 0.0;
     double hopsPerIndependentSample = 1.0;
     std::size_t windowSamples = 0;  // the spectrum's window, in samples of the audio
-    // The audio under the rows (at least), for sums at the tone over a stretch of any length.
+    // The audio under the rows (from the fourth or so on), for sums at the tone over a stretch
+    // of any length.
     std::span<const float> audio;
     double audioRate = 0.0;
     double audioFirstSeconds = 0.0;  // when audio[0] was received

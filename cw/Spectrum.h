@@ -90,7 +90,7 @@ class Spectrum {
     double AudioRate() const { return rate_; }
     std::size_t HopSamples() const { return fast_->hop; }
     std::size_t WindowSamples() const { return fast_->window; }
-    std::size_t SlowWindowSamples() const { return slow_->window; }
+    std::size_t SlowWindowSamples() const { return slow_ ? slow_->window : 0; }
 
   private:
     // One windowed transform of the latest samples every hop.

@@ -82,7 +82,7 @@ class StreamDecoder {
     // The rows held for the transmission being received (or the lead-in before one), flat.
     std::vector<float> held_;
     std::size_t heldFirstRow_ = 0;
-    // The audio of the rows held: each row's hop of samples.
+    // The audio of the rows held: for each row, the hop of samples that ended its window.
     std::vector<float> heldAudio_;
     // The slow spectrum's rows of the same stretch, flat.
     std::vector<float> heldSlow_;

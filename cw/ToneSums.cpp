@@ -45,8 +45,12 @@ ToneSums::ToneSums(const ChunkRows& chunk, int from, int to, double hz)
     for (int r = from; r < to; ++r) {
         const std::size_t begin = sampleAt(r), end = sampleAt(r + 1);
         std::complex<double> sum = 0.0;
-        for (std::size_t k = begin; k < end; ++k)
-            sum += static_cast<double>(chunk.audio[k]) * Turn(hz, static_cast<double>(k) * step);
+        for (std::size_t k = begin; k < end; ++k) {
+            // The tone's cycles up to sample k, whole cycles left out: the same turn on every
+            // machine, however far into the audio.
+            const double cycles = hz * static_cast<double>(k) * step;
+            sum += static_cast<double>(chunk.audio[k]) * Turn(cycles - std::floor(cycles), 1.0);
+        }
         hops_.push_back(sum);
         samples_.push_back(static_cast<double>(end - begin));
     }

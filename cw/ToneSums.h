@@ -23,8 +23,8 @@ class ToneSums {
     // Moves the tone to where the sums over the stretches (rows [begin, end)) are strongest
     // together: a frequency within reachHz of hz at the stretches' middle, changing by at most
     // maxDrift hertz a second there, and that change itself by at most a tenth of maxDrift a
-    // second (to within 0.05 Hz, 0.02 Hz a second and 0.005 Hz a second a second: an element of
-    // 0.3 s keeps nine tenths of its sum a quarter hertz off).
+    // second. (Each stretch's power is known half a hertz apart and read between; the tone is
+    // found to about a quarter hertz, off which an element of 0.3 s keeps 99 % of its sum.)
     void Refine(const std::vector<std::array<int, 2>>& stretches, double reachHz, double maxDrift);
 
     // The tone at the stretches' middle, and its drift in hertz a second.
