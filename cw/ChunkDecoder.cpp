@@ -738,9 +738,11 @@ class ChunkWork {
     // The frame's places decoded again with its digits' candidates scored by the tone's sums
     // over their key-down stretches (ToneSums), the digits' places from `digits` on, near
     // where the rows' evidence put them (found); none without the audio under the rows.
-    std::optional<std::vector<SlotResult>> ReadDigits(const Evidence& evidence, const std::vector<Slot>& slots,
-                                       std::size_t digits, const std::vector<SlotResult>& found,
-                                       int from, int to, double unit) const;
+    std::optional<std::vector<SlotResult>> ReadDigits(const Evidence& evidence,
+                                                      const std::vector<Slot>& slots,
+                                                      std::size_t digits,
+                                                      const std::vector<SlotResult>& found,
+                                                      int from, int to, double unit) const;
     // True when each key-down stretch of the character placed at start holds more power at the
     // tone than the noise gives, by at least the noise's own spread over the stretch, whatever
     // level the tone was expected at.

@@ -28,7 +28,8 @@ struct KeyedElement : ::testing::Test {
         for (std::size_t k = 0; k < samples.size(); ++k) {
             const double t = static_cast<double>(k) / Rate;
             if (t >= on && t < off)
-                samples[k] = static_cast<float>(Amplitude * std::sin(2.0 * std::numbers::pi * Hz * t + 0.7));
+                samples[k] = static_cast<float>(
+                    Amplitude * std::sin(2.0 * std::numbers::pi * Hz * t + 0.7));
         }
         rows.audio = samples;
     }
