@@ -917,17 +917,12 @@ std::vector<double> ChunkWork::Likelihoods() const {
         const double s2 = noiseScale_[r] * noiseScale_[r];
         const double mark = std::max(markLevel_[r], 0.5 * noiseScale_[r]);
         const double x = amplitude_[r];
-        double most = NoScore;
         std::array<double, Levels.size()> terms{};
         for (std::size_t k = 0; k < Levels.size(); ++k) {
             const double a = mark * Levels[k];
             terms[k] = LogBesselI0(x * a / s2) - a * a / (2.0 * s2);
-            most = std::max(most, terms[k]);
         }
-        double sum = 0.0;
-        for (const double t : terms)
-            sum += std::exp(t - most);
-        const double ratio = most + std::log(sum / static_cast<double>(Levels.size()));
+        const double ratio = LogMeanExp(terms);
         llr[r] = std::clamp(ratio * share, -RowLimit, RowLimit);
     }
     return llr;
