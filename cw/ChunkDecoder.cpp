@@ -22,7 +22,6 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -173,12 +172,11 @@ class Evidence {
     }
     // The rows' evidence before `row` (all of it past the last row).
     double Sum(int row) const { return sums_[Clamp(row)]; }
-    // A stretch's score, for a stretch known to lie within the rows (as MarkScore gives it:
-    // every stretch is at least a row long).
-    double MarkScoreInside(const std::array<int, 2>& mark, int start) const {
-        return highest_[static_cast<std::size_t>(start + mark[1])] -
-               lowest_[static_cast<std::size_t>(start + mark[0])];
-    }
+    // The best sums up to and from each row, for scoring stretches known to lie within the rows
+    // (as MarkScore gives them: every stretch is at least a row long): highest at the end less
+    // lowest at the start.
+    const double* Highest() const { return highest_.data(); }
+    const double* Lowest() const { return lowest_.data(); }
     // True when every key-down stretch of the character placed at start has more evidence for
     // than against it: the character was heard, not merely the least unlikely in a silence.
     bool Heard(const Template& t, int start) const {
@@ -201,48 +199,50 @@ class SharedStretches {
   public:
     explicit SharedStretches(const std::vector<Template>& templates) {
         for (const Template& t : templates) {
-            int node = -1;
+            int node = 0;
             for (const auto& mark : t.marks) {
-                int child = -1;
-                for (std::size_t k = 0; k < parent_.size() && child < 0; ++k)
-                    if (parent_[k] == node && marks_[k] == mark)
-                        child = static_cast<int>(k);
-                if (child < 0) {
-                    child = static_cast<int>(parent_.size());
+                int child = 0;
+                for (std::size_t k = 0; k < parent_.size() && child == 0; ++k)
+                    if (parent_[k] == node && begin_[k] == mark[0] && end_[k] == mark[1])
+                        child = static_cast<int>(k) + 1;
+                if (child == 0) {
                     parent_.push_back(node);
-                    marks_.push_back(mark);
+                    begin_.push_back(mark[0]);
+                    end_.push_back(mark[1]);
                     reach_ = std::max(reach_, mark[1]);
+                    child = static_cast<int>(parent_.size());
                 }
                 node = child;
             }
             nodeOf_.push_back(node);
         }
-        scores_.resize(parent_.size());
+        scores_.assign(parent_.size() + 1, 0.0);
     }
     // Scores every character placed at start, for Score to give.
     void Place(const Evidence& evidence, int start) {
-        const auto prefix = [this](std::size_t k) {
-            return parent_[k] < 0 ? 0.0 : scores_[static_cast<std::size_t>(parent_[k])];
-        };
+        const std::size_t count = parent_.size();
         if (start >= 0 && start + reach_ <= evidence.Rows()) {
-            for (std::size_t k = 0; k < parent_.size(); ++k)
-                scores_[k] = prefix(k) + evidence.MarkScoreInside(marks_[k], start);
+            const double* highest = evidence.Highest() + start;
+            const double* lowest = evidence.Lowest() + start;
+            for (std::size_t k = 0; k < count; ++k)
+                scores_[k + 1] = scores_[static_cast<std::size_t>(parent_[k])] +
+                                 (highest[end_[k]] - lowest[begin_[k]]);
             return;
         }
-        for (std::size_t k = 0; k < parent_.size(); ++k)
-            scores_[k] = prefix(k) + evidence.MarkScore(marks_[k], start);
+        for (std::size_t k = 0; k < count; ++k)
+            scores_[k + 1] = scores_[static_cast<std::size_t>(parent_[k])] +
+                             evidence.MarkScore({begin_[k], end_[k]}, start);
     }
     // The score of the k-th character at the start last placed.
-    double Score(std::size_t k) const {
-        return nodeOf_[k] < 0 ? 0.0 : scores_[static_cast<std::size_t>(nodeOf_[k])];
-    }
+    double Score(std::size_t k) const { return scores_[static_cast<std::size_t>(nodeOf_[k])]; }
 
   private:
-    std::vector<int> parent_;  // -1: the first stretch
-    std::vector<std::array<int, 2>> marks_;
-    std::vector<int> nodeOf_;  // per character: its last stretch, or -1 for none
-    std::vector<double> scores_;
-    int reach_ = 0;  // the end of the stretch that ends last
+    // The stretches, each after its parent (0: none, the character's first stretch; k + 1: the
+    // k-th stretch), so that a stretch's prefix is scored before it.
+    std::vector<int> parent_, begin_, end_;
+    std::vector<int> nodeOf_;     // per character: 1 + its last stretch, or 0 for none
+    std::vector<double> scores_;  // scores_[0] = 0: the empty prefix; scores_[k + 1]: stretch k
+    int reach_ = 0;               // the end of the stretch that ends last
 };
 
 struct Placed {
@@ -279,6 +279,9 @@ FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& tem
     };
     std::vector<Step> back(n);
     SharedStretches shared(templates);
+    std::vector<int> lengths;
+    for (const Template& c : templates)
+        lengths.push_back(c.length);
     best[0] = 0.0;
     for (int t = from; t <= to; ++t) {
         const auto i = static_cast<std::size_t>(t - from);
@@ -289,11 +292,10 @@ FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& tem
         if (best[i] == NoScore)
             continue;
         shared.Place(evidence, t);
-        for (std::size_t k = 0; k < templates.size(); ++k) {
-            const Template& c = templates[k];
-            if (t + c.length > to)
+        for (std::size_t k = 0; k < lengths.size(); ++k) {
+            if (t + lengths[k] > to)
                 continue;
-            const int next = std::min(to, t + c.length + minGap);
+            const int next = std::min(to, t + lengths[k] + minGap);
             const double score = best[i] + shared.Score(k) - CharacterPenalty;
             const auto j = static_cast<std::size_t>(next - from);
             if (score > best[j]) {
@@ -322,23 +324,26 @@ FreeDecode DecodeFree(const Evidence& evidence, const std::vector<Template>& tem
 
 // target[t] = the highest of source[t + lo .. t + hi] (those within it; NoScore where there are
 // none), for targets as long as the source: a sliding maximum, kept in a queue of decreasing
-// values.
+// values (queue: room for it, each index entering it once).
 void WindowMax(const std::vector<double>& source, std::vector<double>& target, long lo, long hi,
-               std::deque<long>& queue) {
+               std::vector<long>& queue) {
     const auto size = static_cast<long>(source.size());
-    queue.clear();
+    if (queue.size() < source.size())
+        queue.resize(source.size());
+    long* const q = queue.data();
+    long head = 0, tail = 0;  // the queue is q[head .. tail)
     long next = std::max(0L, lo);
     for (long t = 0; t < size; ++t) {
         for (; next <= std::min(size - 1, t + hi); ++next) {
-            while (!queue.empty() && source[static_cast<std::size_t>(queue.back())] <=
-                                         source[static_cast<std::size_t>(next)])
-                queue.pop_back();
-            queue.push_back(next);
+            const double value = source[static_cast<std::size_t>(next)];
+            while (tail > head && source[static_cast<std::size_t>(q[tail - 1])] <= value)
+                --tail;
+            q[tail++] = next;
         }
-        while (!queue.empty() && queue.front() < t + lo)
-            queue.pop_front();
+        while (tail > head && q[head] < t + lo)
+            ++head;
         target[static_cast<std::size_t>(t)] =
-            queue.empty() ? NoScore : source[static_cast<std::size_t>(queue.front())];
+            tail > head ? source[static_cast<std::size_t>(q[head])] : NoScore;
     }
 }
 
@@ -349,7 +354,7 @@ void WindowMax(const std::vector<double>& source, std::vector<double>& target, l
 // short, read for sure as "1": a dot and four dashes). The best score of the character `code`
 // whose first element begins within rows [first, last] and whose last ends by row `end`.
 double LooseScore(const Evidence& evidence, std::string_view code, double unit, int first,
-                  int last, int end, std::deque<long>& queue) {
+                  int last, int end, std::vector<long>& queue) {
     if (end < first)
         return NoScore;
     const auto rows = static_cast<std::size_t>(end - first + 1);
@@ -440,8 +445,9 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
         }
         tables.push_back(std::move(table));
     }
-    const auto score = [&](std::size_t slot, std::size_t k, std::size_t t) {
-        return tables[tableOf[slot]][k * n + t];
+    // The scores of the slot's candidate k at every start.
+    const auto scoresOf = [&](std::size_t slot, std::size_t k) {
+        return tables[tableOf[slot]].data() + k * n;
     };
     // forward[i][t]: best score of slots before i with slot i starting at t.
     std::vector<std::vector<double>> forward(count, std::vector<double>(n, NoScore));
@@ -451,7 +457,7 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     std::vector<double> ends(n);
     // target[t] = the best of source over the gaps allowed before (direction 1) or after
     // (direction -1) t: a sliding maximum, kept in a queue of decreasing values.
-    std::deque<long> queue;
+    std::vector<long> queue;
     auto slide = [&queue](const std::vector<double>& source, std::vector<double>& target,
                           int minGap, int maxGap, int direction) {
         if (direction > 0)
@@ -476,17 +482,16 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
                 target[t] = std::max(target[t], off[t] - OffGapCost);
         }
     };
+    // (Each maximum below is taken over the same values in any order: the loops run along the
+    // starts for each candidate, where the tables lie in a row.)
     for (std::size_t i = 0; i + 1 < count; ++i) {
         std::fill(ends.begin(), ends.end(), NoScore);
-        for (std::size_t s = 0; s < n; ++s) {
-            if (forward[i][s] == NoScore)
-                continue;
-            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
-                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
-                if (e >= n)
-                    continue;
-                ends[e] = std::max(ends[e], forward[i][s] + score(i, k, s) - CharacterPenalty);
-            }
+        const double* before = forward[i].data();
+        for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+            const auto length = static_cast<std::size_t>(slots[i].candidates[k].length);
+            const double* scores = scoresOf(i, k);
+            for (std::size_t s = 0, e = length; e < n; ++s, ++e)
+                ends[e] = std::max(ends[e], before[s] + scores[s] - CharacterPenalty);
         }
         spread(ends, forward[i + 1], slots[i], 1);
     }
@@ -494,37 +499,46 @@ std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<
     std::vector<double> starts(n);
     for (std::size_t i = count - 1; i > 0; --i) {
         std::fill(starts.begin(), starts.end(), NoScore);
-        for (std::size_t s = 0; s < n; ++s)
-            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
-                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
-                if (e >= n || backward[i][e] == NoScore)
-                    continue;
-                starts[s] = std::max(starts[s], backward[i][e] + score(i, k, s) - CharacterPenalty);
-            }
+        const double* after = backward[i].data();
+        for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+            const auto length = static_cast<std::size_t>(slots[i].candidates[k].length);
+            const double* scores = scoresOf(i, k);
+            for (std::size_t s = 0, e = length; e < n; ++s, ++e)
+                starts[s] = std::max(starts[s], after[e] + scores[s] - CharacterPenalty);
+        }
         spread(starts, backward[i - 1], slots[i - 1], -1);
     }
+    // The best candidate and start of each slot: the first start, then the first candidate, of
+    // those with the best total.
     std::vector<SlotResult> results(count);
     for (std::size_t i = 0; i < count; ++i) {
         SlotResult& r = results[i];
         r.maxMarginal.assign(slots[i].candidates.size(), NoScore);
+        const double* before = forward[i].data();
+        const double* after = backward[i].data();
         double best = NoScore;
-        for (std::size_t s = 0; s < n; ++s) {
-            if (forward[i][s] == NoScore)
-                continue;
-            for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
-                const std::size_t e = s + static_cast<std::size_t>(slots[i].candidates[k].length);
-                if (e >= n || backward[i][e] == NoScore)
-                    continue;
-                const double total =
-                    forward[i][s] + score(i, k, s) - CharacterPenalty + backward[i][e];
-                r.maxMarginal[k] = std::max(r.maxMarginal[k], total);
-                if (total > best) {
-                    best = total;
-                    r.start = from + static_cast<int>(s);
-                    r.best = k;
+        std::size_t bestStart = n;
+        for (std::size_t k = 0; k < slots[i].candidates.size(); ++k) {
+            const auto length = static_cast<std::size_t>(slots[i].candidates[k].length);
+            const double* scores = scoresOf(i, k);
+            double most = NoScore;
+            std::size_t mostStart = n;
+            for (std::size_t s = 0, e = length; e < n; ++s, ++e) {
+                const double total = before[s] + scores[s] - CharacterPenalty + after[e];
+                if (total > most) {
+                    most = total;
+                    mostStart = s;
                 }
             }
+            r.maxMarginal[k] = most;
+            if (most > best || (most == best && mostStart < bestStart)) {
+                best = most;
+                bestStart = mostStart;
+                r.best = k;
+            }
         }
+        if (bestStart < n)
+            r.start = from + static_cast<int>(bestStart);
     }
     return results;
 }
@@ -1329,7 +1343,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
     out.text = "KORVANTEL S1";
     out.confidence.assign(out.text.size(), 1.0F);
-    std::deque<long> queue;
+    std::vector<long> queue;
     for (std::size_t d = 0; d < 6; ++d) {
         const std::size_t i = tagSlot + 1 + d;
         const Slot& slot = slots[i];
