@@ -407,47 +407,53 @@ struct SlotResult {
     std::size_t best = 0;             // that candidate
 };
 
-// Max-marginal log-likelihoods of every candidate of every slot, over [from, to).
-// own: per slot, none or a table of its candidates' scores (candidate k at start from + t at
-// k * (to - from + 1) + t) to use instead of the evidence's.
-std::vector<SlotResult> DecodeSlots(const Evidence& evidence, const std::vector<Slot>& slots,
-                                    int from, int to,
-                                    std::span<const std::vector<double>* const> own = {}) {
+// Every candidate's score at every start over [from, to]: candidate k at start from + t at
+// k * (to - from + 1) + t.
+std::vector<double> ScoreTable(const Evidence& evidence, const std::vector<Template>& candidates,
+                               int from, int to) {
+    const auto n = static_cast<std::size_t>(to - from + 1);
+    std::vector<double> table(candidates.size() * n);
+    SharedStretches shared(candidates);
+    for (std::size_t t = 0; t < n; ++t) {
+        shared.Place(evidence, from + static_cast<int>(t));
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            table[k * n + t] = shared.Score(k);
+    }
+    return table;
+}
+
+// The score tables of a frame's places over [from, to], each set of candidates scored once
+// however many places hold it and however many decodes ask for it (the six digit places share
+// one).
+class SlotTables {
+  public:
+    SlotTables(const Evidence& evidence, int from, int to)
+        : evidence_(evidence), from_(from), to_(to) {}
+    const std::vector<double>* For(const std::vector<Template>& candidates) {
+        for (const auto& [known, table] : known_)
+            if (known == candidates)
+                return table.get();
+        known_.emplace_back(candidates, std::make_unique<std::vector<double>>(
+                                            ScoreTable(evidence_, candidates, from_, to_)));
+        return known_.back().second.get();
+    }
+
+  private:
+    const Evidence& evidence_;
+    int from_, to_;
+    std::vector<std::pair<std::vector<Template>, std::unique_ptr<std::vector<double>>>> known_;
+};
+
+// Max-marginal log-likelihoods of every candidate of every slot, over [from, to), from each
+// slot's table of scores (as ScoreTable lays them out).
+std::vector<SlotResult> DecodeSlots(const std::vector<Slot>& slots,
+                                    std::span<const std::vector<double>* const> tables, int from,
+                                    int to) {
     const auto n = static_cast<std::size_t>(to - from + 1);
     const std::size_t count = slots.size();
-    // Every candidate's score at every start, once per distinct set of candidates (the six
-    // digit places share one).
-    std::vector<std::vector<double>> tables;
-    std::vector<std::size_t> tableOf(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto ownOf = [&own](std::size_t k) { return k < own.size() ? own[k] : nullptr; };
-        std::size_t same = 0;
-        while (same < i && (ownOf(same) != ownOf(i) ||
-                            (ownOf(i) == nullptr && slots[same].candidates != slots[i].candidates)))
-            ++same;
-        if (same == i && ownOf(i) != nullptr) {
-            tableOf[i] = tables.size();
-            tables.push_back(*ownOf(i));
-            continue;
-        }
-        if (same < i) {
-            tableOf[i] = tableOf[same];
-            continue;
-        }
-        tableOf[i] = tables.size();
-        const std::vector<Template>& candidates = slots[i].candidates;
-        std::vector<double> table(candidates.size() * n);
-        SharedStretches shared(candidates);
-        for (std::size_t t = 0; t < n; ++t) {
-            shared.Place(evidence, from + static_cast<int>(t));
-            for (std::size_t k = 0; k < candidates.size(); ++k)
-                table[k * n + t] = shared.Score(k);
-        }
-        tables.push_back(std::move(table));
-    }
     // The scores of the slot's candidate k at every start.
     const auto scoresOf = [&](std::size_t slot, std::size_t k) {
-        return tables[tableOf[slot]].data() + k * n;
+        return tables[slot]->data() + k * n;
     };
     // forward[i][t]: best score of slots before i with slot i starting at t.
     std::vector<std::vector<double>> forward(count, std::vector<double>(n, NoScore));
@@ -751,12 +757,12 @@ class ChunkWork {
                   DecodedLine& out) const;
     // The frame's places decoded again with its digits' candidates scored by the tone's sums
     // over their key-down stretches (ToneSums), the digits' places from `digits` on, near
-    // where the rows' evidence put them (found); none without the audio under the rows.
-    std::optional<std::vector<SlotResult>> ReadDigits(const Evidence& evidence,
-                                                      const std::vector<Slot>& slots,
-                                                      std::size_t digits,
-                                                      const std::vector<SlotResult>& found,
-                                                      int from, int to, double unit) const;
+    // where the rows' evidence put them (found); the other places keep their tables. None
+    // without the audio under the rows.
+    std::optional<std::vector<SlotResult>> ReadDigits(
+        const std::vector<Slot>& slots, std::span<const std::vector<double>* const> tables,
+        std::size_t digits, const std::vector<SlotResult>& found, int from, int to,
+        double unit) const;
     // True when each key-down stretch of the character placed at start holds more power at the
     // tone than the noise gives, by at least the noise's own spread over the stretch, whatever
     // level the tone was expected at.
@@ -1193,8 +1199,9 @@ std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& e
 }
 
 std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
-    const Evidence& evidence, const std::vector<Slot>& slots, std::size_t digits,
-    const std::vector<SlotResult>& found, int from, int to, double unit) const {
+    const std::vector<Slot>& slots, std::span<const std::vector<double>* const> tables,
+    std::size_t digits, const std::vector<SlotResult>& found, int from, int to,
+    double unit) const {
     const int rows = static_cast<int>(rows_);
     if (chunk_.audio.empty() || chunk_.windowSamples == 0 || chunk_.audioRate <= 0.0 ||
         rows == 0)
@@ -1237,10 +1244,10 @@ std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
     for (int t = lo; t <= hi; ++t)
         for (std::size_t k = 0; k < candidates.size(); ++k)
             table[k * n + static_cast<std::size_t>(t - from)] = tone.Score(candidates[k], t);
-    std::vector<const std::vector<double>*> own(slots.size(), nullptr);
+    std::vector<const std::vector<double>*> own(tables.begin(), tables.end());
     for (std::size_t i = digits; i < slots.size(); ++i)
         own[i] = &table;
-    return DecodeSlots(evidence, slots, from, to, own);
+    return DecodeSlots(slots, own, from, to);
 }
 
 bool ChunkWork::ToneIn(const Template& t, int start) const {
@@ -1304,7 +1311,11 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         add(hex, WordGap);
     }
     const std::size_t tagSlot = word.size() + 1;
-    const std::vector<SlotResult> shape = DecodeSlots(evidence, slots, from, to);
+    SlotTables known(evidence, from, to);
+    std::vector<const std::vector<double>*> tables;
+    for (const Slot& slot : slots)
+        tables.push_back(known.For(slot.candidates));
+    const std::vector<SlotResult> shape = DecodeSlots(slots, tables, from, to);
     // The free text's evidence over the stretch the frame takes (noise read as characters
     // before or after it is no reason to doubt it).
     const int frameStart = shape.front().start;
@@ -1334,9 +1345,10 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
 
     // The digits, among the frames alone: with "1" after "S".
     slots[tagSlot].candidates = Stretched("1", unit);
-    const std::vector<SlotResult> placed = DecodeSlots(evidence, slots, from, to);
+    tables[tagSlot] = known.For(slots[tagSlot].candidates);
+    const std::vector<SlotResult> placed = DecodeSlots(slots, tables, from, to);
     const std::optional<std::vector<SlotResult>> tone =
-        ReadDigits(evidence, slots, tagSlot + 1, placed, from, to, unit);
+        ReadDigits(slots, tables, tagSlot + 1, placed, from, to, unit);
     const std::vector<SlotResult>& results = tone ? *tone : placed;
 
     out.frame = true;
