@@ -14,7 +14,7 @@
 //     hex digits; where that fits about as well as the free text and "1" clearly beats every
 //     other character after "S", each digit is decided among the 16 hex characters by its
 //     max-marginal likelihood over the whole line, which gives its posterior; a digit is read
-//     where that posterior is high, its elements were heard, and a second reading that lets
+//     where that posterior is high, the character was heard, and a second reading that lets
 //     each element of its keying stray on its own is not sure of another digit.
 #include "ChunkDecoder.h"
 
@@ -59,13 +59,11 @@ constexpr double ToneSharpness = 0.8;
 constexpr double AgreeingTone = 0.8;
 // How fast a frame's tone may drift, in hertz a second, as its sums look for it.
 constexpr double MostDrift = 4.0;
-// A frame digit is read only where each of its key-down stretches was heard (has more evidence
-// for key down than against it at the level expected there), or where its posterior is at
-// least this and each stretch holds clearly more power than the noise alone: in a fade one
-// element may sink below the level expected while the rest of the character still decides it.
-// A digit lost whole stays unreadable: its posterior can be high, the least unlikely of the
-// digits that fit the gaps, but its stretches hold the noise alone.
-constexpr double SureWithoutHearing = 0.999;
+// A frame digit is read only where the character was heard: its key-down stretches together
+// hold more evidence for key down than against it at the level expected there. (In a fade one
+// element may sink below that level while the rest of the character still decides it; a digit
+// lost whole stays unreadable: its posterior can be high, the least unlikely of the digits that
+// fit the gaps, but its stretches hold the noise alone.)
 // A frame digit is not read where the loose reading of its keying (LooseScore) is at least this
 // sure of another digit: the two readings of its timing disagree.
 constexpr double SureOfAnother = 0.99;
@@ -177,11 +175,11 @@ class Evidence {
     // lowest at the start.
     const double* Highest() const { return highest_.data(); }
     const double* Lowest() const { return lowest_.data(); }
-    // True when every key-down stretch of the character placed at start has more evidence for
-    // than against it: the character was heard, not merely the least unlikely in a silence.
+    // True when the key-down stretches of the character placed at start together have more
+    // evidence for than against them: the character was heard, not merely the least unlikely in
+    // a silence.
     bool Heard(const Template& t, int start) const {
-        return std::all_of(t.marks.begin(), t.marks.end(),
-                           [&](const auto& mark) { return MarkScore(mark, start) > 0.0; });
+        return t.marks.empty() || Score(t, start) > 0.0;
     }
 
   private:
@@ -631,6 +629,39 @@ double LogMeanExp(std::span<const double> values) {
     return most + std::log(sum / static_cast<double>(values.size()));
 }
 
+// How far the tone's level strays from the one the rows expect (noise: the noise's variance in
+// one sample, level: the tone's amplitude, per row), measured on key-down stretches the frame's
+// shape knows (its beacon word and tag as the rows placed them): the spread of each stretch's
+// amplitude from its sum at the tone about the level expected there, as a share of that level,
+// beyond the spread the noise alone gives it, less twice its standard error so that the noise
+// does not widen it by chance. Near 0 where the rows' level follows the tone; large where the
+// tone fades faster or deeper than that level (smoothed over a second) can follow.
+double LevelSpread(const ToneSums& sums, std::span<const std::array<int, 2>> stretches,
+                   std::span<const double> noise, std::span<const double> level) {
+    std::vector<double> excess;
+    for (const auto& [a, b] : stretches) {
+        const double samples = sums.SamplesOver(a, b);
+        if (samples <= 0.0 || level.empty())
+            continue;
+        const auto r = static_cast<std::size_t>(
+            std::clamp((a + b) / 2, 0, static_cast<int>(level.size()) - 1));
+        const double deviation = (2.0 * std::abs(sums.Over(a, b)) / samples - level[r]) / level[r];
+        excess.push_back(deviation * deviation - 2.0 * noise[r] / (samples * level[r] * level[r]));
+    }
+    if (excess.size() < 3)
+        return 0.0;
+    const auto count = static_cast<double>(excess.size());
+    double mean = 0.0;
+    for (const double e : excess)
+        mean += e;
+    mean /= count;
+    double variance = 0.0;
+    for (const double e : excess)
+        variance += (e - mean) * (e - mean);
+    const double error = std::sqrt(variance / count / (count - 1.0));
+    return std::sqrt(std::max(0.0, mean - 2.0 * error));
+}
+
 // A frame digit's key-down stretches scored from the tone's sums over them (ToneSums): the
 // likelihood of the tone at the level expected there against noise alone, each element's phase
 // unknown. Each stretch may begin and end up to `flex` rows from its place, as with the rows'
@@ -638,14 +669,15 @@ double LogMeanExp(std::span<const double> values) {
 // so that a character with more stretches gains nothing from noise for the choice it has.
 class ToneEvidence {
   public:
-    // noise: the noise's variance in one sample, level: the tone's amplitude, per row. Stretches
-    // are scored once each: those beginning within rows [first, last) and at most `longest`
-    // rows long are kept.
+    // noise: the noise's variance in one sample, level: the tone's amplitude, per row, known to
+    // within levelSpread of itself (LevelSpread). Stretches are scored once each: those beginning
+    // within rows [first, last) and at most `longest` rows long are kept.
     ToneEvidence(const ToneSums& sums, std::vector<double> noise, std::vector<double> level,
-                 int flex, int first, int last, int longest)
+                 double levelSpread, int flex, int first, int last, int longest)
         : sums_(sums),
           noise_(std::move(noise)),
           level_(std::move(level)),
+          levels_(Levels(levelSpread)),
           flex_(flex),
           origin_(first - flex),
           width_(longest + 2 * flex + 1),
@@ -662,6 +694,15 @@ class ToneEvidence {
 
   private:
     static constexpr double Unknown = std::numeric_limits<double>::infinity();
+    // The levels a stretch's likelihood is averaged over, as shares of the one expected: 0.8 to
+    // 1.2 where the rows' level follows the tone, wider where it strays from it.
+    static std::array<double, 5> Levels(double spread) {
+        const double step = std::max(0.1, spread);
+        std::array<double, 5> out{};
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = std::max(0.05, 1.0 + (static_cast<double>(k) - 2.0) * step);
+        return out;
+    }
     std::size_t Cells() const {
         return static_cast<std::size_t>(heights_) * static_cast<std::size_t>(width_);
     }
@@ -696,12 +737,11 @@ class ToneEvidence {
         double* kept = Cell(placed_, x, y);
         if (kept != nullptr && *kept != Unknown)
             return *kept;
-        constexpr std::array<double, 5> Levels{0.8, 0.9, 1.0, 1.1, 1.2};
         const auto r = static_cast<std::size_t>(std::clamp((x + y) / 2, 0, Rows() - 1));
         const double magnitude = std::abs(sums_.Over(x, y)), samples = sums_.SamplesOver(x, y);
-        std::array<double, Levels.size()> terms{};
-        for (std::size_t k = 0; k < Levels.size(); ++k) {
-            const double a = level_[r] * Levels[k];
+        decltype(levels_) terms{};
+        for (std::size_t k = 0; k < levels_.size(); ++k) {
+            const double a = level_[r] * levels_[k];
             terms[k] = LogBesselI0(a * magnitude / noise_[r]) - samples * a * a / (4.0 * noise_[r]);
         }
         const double score = LogMeanExp(terms);
@@ -712,6 +752,7 @@ class ToneEvidence {
 
     const ToneSums& sums_;
     std::vector<double> noise_, level_;
+    std::array<double, 5> levels_;
     int flex_, origin_, width_, heights_;
     mutable std::vector<double> marks_, placed_, values_;
 };
@@ -763,10 +804,6 @@ class ChunkWork {
         const std::vector<Slot>& slots, std::span<const std::vector<double>* const> tables,
         std::size_t digits, const std::vector<SlotResult>& found, int from, int to,
         double unit) const;
-    // True when each key-down stretch of the character placed at start holds more power at the
-    // tone than the noise gives, by at least the noise's own spread over the stretch, whatever
-    // level the tone was expected at.
-    bool ToneIn(const Template& t, int start) const;
     std::vector<std::span<const Placed>> SplitForFrames(const Evidence& evidence,
                                                         std::span<const Placed> line,
                                                         double unit) const;
@@ -1210,9 +1247,12 @@ std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
     // strongest, within about half a bin of the one the rows followed at the frame's middle,
     // drifting by up to MostDrift.
     std::vector<std::array<int, 2>> stretches;
+    std::size_t known = 0;  // the stretches before the digits
     for (std::size_t i = 0; i < slots.size(); ++i)
-        for (const auto& mark : slots[i].candidates[found[i].best].marks)
+        for (const auto& mark : slots[i].candidates[found[i].best].marks) {
             stretches.push_back({found[i].start + mark[0], found[i].start + mark[1]});
+            known += i < digits ? 1 : 0;
+        }
     const auto middle = static_cast<std::size_t>(
         std::clamp((found.front().start + found.back().start) / 2, 0, rows - 1));
     const int first = std::clamp(from, 0, rows), last = std::clamp(to, first, rows);
@@ -1234,7 +1274,9 @@ std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
             longest = std::max(longest, mark[1] - mark[0]);
     const int lo = std::max(from, found[digits].start - static_cast<int>(std::lround(4.0 * unit)));
     const int hi = std::min(to, found.back().start + static_cast<int>(std::lround(4.0 * unit)));
-    const ToneEvidence tone(sums, std::move(noise), std::move(level), Flex(unit), lo,
+    const double spread =
+        LevelSpread(sums, std::span(stretches).first(known), noise, level);
+    const ToneEvidence tone(sums, std::move(noise), std::move(level), spread, Flex(unit), lo,
                             hi + static_cast<int>(std::lround(22.0 * unit)), longest);
 
     // The digits' candidates at every start from a little before the first digit the rows'
@@ -1248,22 +1290,6 @@ std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
     for (std::size_t i = digits; i < slots.size(); ++i)
         own[i] = &table;
     return DecodeSlots(slots, own, from, to);
-}
-
-bool ChunkWork::ToneIn(const Template& t, int start) const {
-    const int rows = static_cast<int>(rows_);
-    return std::all_of(t.marks.begin(), t.marks.end(), [&](const auto& mark) {
-        const auto first = static_cast<std::size_t>(std::clamp(start + mark[0], 0, rows));
-        const auto last = static_cast<std::size_t>(std::clamp(start + mark[1], 0, rows));
-        double excess = 0.0;
-        for (std::size_t r = first; r < last; ++r) {
-            const double noise = 2.0 * noiseScale_[r] * noiseScale_[r];
-            excess += (amplitude_[r] * amplitude_[r] - noise) / noise;
-        }
-        const double spread =
-            std::sqrt(static_cast<double>(last - first) * chunk_.hopsPerIndependentSample);
-        return last > first && excess > spread;
-    });
 }
 
 bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
@@ -1373,11 +1399,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         }
         const Template& chosen = slot.candidates[results[i].best];
         const int start = results[i].start;
-        const auto heard = [&](const Template& t, int at, double p) {
-            return t.marks.empty() || evidence.Heard(t, at) ||
-                   (p >= SureWithoutHearing && ToneIn(t, at));
-        };
-        bool read = posterior >= options_.digitConfidence && heard(chosen, start, posterior);
+        bool read = posterior >= options_.digitConfidence && evidence.Heard(chosen, start);
         // The rows' reading: where it is sure of the same digit, that is enough; where it is
         // sure of another, neither reading is.
         const auto [rowBest, rowPosterior] = reading(placed[i], DigitSharpness);
@@ -1385,7 +1407,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
             if (rowBest != best) {
                 read = false;
             } else if (!read && posterior >= AgreeingTone &&
-                       heard(slot.candidates[placed[i].best], placed[i].start, rowPosterior)) {
+                       evidence.Heard(slot.candidates[placed[i].best], placed[i].start)) {
                 read = true;
                 posterior = rowPosterior;
             }

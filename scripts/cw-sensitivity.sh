@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # The CW decoder's sensitivity beside a generic decoder: for each condition (clean timing,
-# keying jitter of 10 %, 8 Hz of drift, fading of 10 dB at 0.3 Hz, all three) recordings of a
+# keying jitter of 10 %, 8 Hz of drift, fading of 10 dB at 0.3 Hz, all three; and beyond the
+# issue's table, the deepest and fastest fading it names, 15 dB at 0.5 Hz) recordings of a
 # beacon pass (28 frames and 6 chatter lines each, 12-25 wpm, a tone of 500-900 Hz, sample rates
 # 8000/11025/48000 Hz in turn) are keyed at a sweep of SNRs (white noise, SNR in 2500 Hz of the
 # unfaded tone) by our seeded keyer, the same texts, speeds and tones at every SNR of a
@@ -42,6 +43,7 @@ if [[ "${1:-}" == --point ]]; then
         drift) settings+=(drift=8) ;;
         fading) settings+=(fade=10 fadehz=0.3) ;;
         all) settings+=(jitter=0.1 drift=8 fade=10 fadehz=0.3) ;;
+        fastfade) settings+=(fade=15 fadehz=0.5) ;;
     esac
     audio=$work/$condition$snr-$seed.wav
     "$here/$build/cw/korvantel-cw-keyer" "$audio" "${settings[@]}"
@@ -79,7 +81,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 seed=1000
-for condition in clean jitter drift fading all; do
+for condition in clean jitter drift fading all fastfade; do
     index=0
     for snr in "${snrs[@]}"; do
         for ((k = 0; k < recordings; ++k)); do
@@ -97,7 +99,7 @@ points() {
         "$1"
 }
 points "$work/recordings" >"$work/points"
-echo "Sweep of ${#snrs[@]} SNRs x 5 conditions x $recordings recordings took" \
+echo "Sweep of ${#snrs[@]} SNRs x 6 conditions x $recordings recordings took" \
     "$((SECONDS - start)) s on $jobs jobs"
 echo
 echo "condition  SNR  decoder   sent exact wrong unreadable"
@@ -156,7 +158,7 @@ thresholds() {
         }
     }' "$1"
 }
-thresholds "$work/points" "clean jitter drift fading all" "multimon ours" \
+thresholds "$work/points" "clean jitter drift fading all fastfade" "multimon ours" \
     "multimon-ng + sinc,korvantel-cw"
 
 # The same on audio from a keyer that is not ours.

@@ -47,15 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"KORVANTEL S2 09 B8 AE", "KORVANTEL S1 4A CC 0C"}},
                       RecordingCase{"frame-11k.flac", {"KORVANTEL S1 7B B3 35"}}));
 
-// Fourteen seconds of a pass keyed with jitter, fading and drift (korvantel-cw-keyer seed=1104
-// rate=11025 tone=752 snr=2 jitter=0.1 drift=8 fade=10 fadehz=0.3, from 350 s on, resampled to
-// 8 kHz). The frame's first digit is five dashes, the first two keyed short; with each element
-// where the fixed keying of a character puts it, a dot and four dashes fit it better, and it was
-// read for sure as "1".
-TEST(JitteredRecording, NeverReadsADigitAsAnother) {
+// A frame keyed where a digit is easily read as another: every digit shown is the one keyed or
+// '?', never another.
+struct HardFrame {
+    const char* file;
+    const char* sent;
+    friend void PrintTo(const HardFrame& frame, std::ostream* out) { *out << frame.file; }
+};
+
+class HardRecording : public ::testing::TestWithParam<HardFrame> {};
+
+TEST_P(HardRecording, NeverReadsADigitAsAnother) {
     const RecordingDecode decode =
-        DecodeRecording(std::string(CW_TEST_DATA) + "/jittered-frame-8k.ogg");
-    const std::string sent = "KORVANTEL S1 00 F3 11";
+        DecodeRecording(std::string(CW_TEST_DATA) + "/" + GetParam().file);
+    const std::string sent = GetParam().sent;
     int frames = 0;
     for (const DecodedLine& line : decode.lines) {
         if (!ReadAsPasteBox(line.text).frame)
@@ -67,6 +72,21 @@ TEST(JitteredRecording, NeverReadsADigitAsAnother) {
     }
     EXPECT_EQ(frames, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HardRecording,
+    ::testing::Values(
+        // Fourteen seconds of a pass keyed with jitter, fading and drift (korvantel-cw-keyer
+        // seed=1104 rate=11025 tone=752 snr=2 jitter=0.1 drift=8 fade=10 fadehz=0.3, from 350 s
+        // on, resampled to 8 kHz). The frame's first digit is five dashes, the first two keyed
+        // short; with each element where the fixed keying of a character puts it, a dot and four
+        // dashes fit it better, and it was read for sure as "1".
+        HardFrame{"jittered-frame-8k.ogg", "KORVANTEL S1 00 F3 11"},
+        // Sixteen seconds of a pass keyed with deep, fast fading (seed=71 rate=11025 tone=671
+        // snr=2 fade=15 fadehz=0.5 jitter=0.05 drift=4, from 222 s on). The rows' level,
+        // smoothed over a second, cannot follow a fade of 15 dB at 0.5 Hz: the first dash of the
+        // "2", weak where the level was expected high, was read for sure as a dot ("33").
+        HardFrame{"fast-fading-frame-11k.ogg", "KORVANTEL S1 94 23 01"}));
 
 // A scratch folder of the test's own, removed after it.
 class ScratchFolder : public ::testing::Test {
