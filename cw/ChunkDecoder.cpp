@@ -59,11 +59,6 @@ constexpr double ToneSharpness = 0.8;
 constexpr double AgreeingTone = 0.8;
 // How fast a frame's tone may drift, in hertz a second, as its sums look for it.
 constexpr double MostDrift = 4.0;
-// A frame digit is read only where the character was heard: its key-down stretches together
-// hold more evidence for key down than against it at the level expected there. (In a fade one
-// element may sink below that level while the rest of the character still decides it; a digit
-// lost whole stays unreadable: its posterior can be high, the least unlikely of the digits that
-// fit the gaps, but its stretches hold the noise alone.)
 // A frame digit is not read where the loose reading of its keying (LooseScore) is at least this
 // sure of another digit: the two readings of its timing disagree.
 constexpr double SureOfAnother = 0.99;
@@ -177,7 +172,10 @@ class Evidence {
     const double* Lowest() const { return lowest_.data(); }
     // True when the key-down stretches of the character placed at start together have more
     // evidence for than against them: the character was heard, not merely the least unlikely in
-    // a silence.
+    // a silence. (A frame digit is read only where it was: in a fade one element may sink below
+    // the level expected while the rest of the character still decides it; a digit lost whole
+    // stays unreadable, its posterior can be high, the least unlikely of the digits that fit the
+    // gaps, but its stretches hold the noise alone.)
     bool Heard(const Template& t, int start) const {
         return t.marks.empty() || Score(t, start) > 0.0;
     }
@@ -442,7 +440,7 @@ class SlotTables {
     std::vector<std::pair<std::vector<Template>, std::unique_ptr<std::vector<double>>>> known_;
 };
 
-// Max-marginal log-likelihoods of every candidate of every slot, over [from, to), from each
+// Max-marginal log-likelihoods of every candidate of every slot, over [from, to], from each
 // slot's table of scores (as ScoreTable lays them out).
 std::vector<SlotResult> DecodeSlots(const std::vector<Slot>& slots,
                                     std::span<const std::vector<double>* const> tables, int from,
@@ -645,6 +643,8 @@ double LevelSpread(const ToneSums& sums, std::span<const std::array<int, 2>> str
             continue;
         const auto r = static_cast<std::size_t>(
             std::clamp((a + b) / 2, 0, static_cast<int>(level.size()) - 1));
+        if (level[r] <= 0.0)
+            continue;
         const double deviation = (2.0 * std::abs(sums.Over(a, b)) / samples - level[r]) / level[r];
         excess.push_back(deviation * deviation - 2.0 * noise[r] / (samples * level[r] * level[r]));
     }
@@ -694,13 +694,14 @@ class ToneEvidence {
 
   private:
     static constexpr double Unknown = std::numeric_limits<double>::infinity();
-    // The levels a stretch's likelihood is averaged over, as shares of the one expected: 0.8 to
-    // 1.2 where the rows' level follows the tone, wider where it strays from it.
+    // The levels a stretch's likelihood is averaged over, as shares of the one expected, evenly
+    // spaced: 0.8 to 1.2 where the rows' level follows the tone, wider where it strays from it,
+    // up to 0.1 to 1.9.
     static std::array<double, 5> Levels(double spread) {
-        const double step = std::max(0.1, spread);
+        const double step = std::clamp(spread, 0.1, 0.45);
         std::array<double, 5> out{};
         for (std::size_t k = 0; k < out.size(); ++k)
-            out[k] = std::max(0.05, 1.0 + (static_cast<double>(k) - 2.0) * step);
+            out[k] = 1.0 + (static_cast<double>(k) - 2.0) * step;
         return out;
     }
     std::size_t Cells() const {

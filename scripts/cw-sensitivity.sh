@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # The CW decoder's sensitivity beside a generic decoder: for each condition (clean timing,
-# keying jitter of 10 %, 8 Hz of drift, fading of 10 dB at 0.3 Hz, all three; and beyond the
-# issue's table, the deepest and fastest fading it names, 15 dB at 0.5 Hz) recordings of a
+# keying jitter of 10 %, 8 Hz of drift, fading of 10 dB at 0.3 Hz, all three; and fading of
+# 15 dB at 0.5 Hz, the deepest and fastest a pass is keyed with here) recordings of a
 # beacon pass (28 frames and 6 chatter lines each, 12-25 wpm, a tone of 500-900 Hz, sample rates
 # 8000/11025/48000 Hz in turn) are keyed at a sweep of SNRs (white noise, SNR in 2500 Hz of the
 # unfaded tone) by our seeded keyer, the same texts, speeds and tones at every SNR of a

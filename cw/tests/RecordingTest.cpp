@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -48,10 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordingCase{"frame-11k.flac", {"KORVANTEL S1 7B B3 35"}}));
 
 // A frame keyed where a digit is easily read as another: every digit shown is the one keyed or
-// '?', never another.
+// '?', never another, and at least `read` of them are shown.
 struct HardFrame {
     const char* file;
     const char* sent;
+    int read;
     friend void PrintTo(const HardFrame& frame, std::ostream* out) { *out << frame.file; }
 };
 
@@ -69,6 +71,10 @@ TEST_P(HardRecording, NeverReadsADigitAsAnother) {
         ASSERT_EQ(line.text.size(), sent.size()) << line.text;
         for (std::size_t i = 0; i < sent.size(); ++i)
             EXPECT_TRUE(line.text[i] == sent[i] || line.text[i] == '?') << line.text;
+        const std::string digits = line.text.substr(std::string("KORVANTEL S1").size());
+        const auto shown = std::count_if(digits.begin(), digits.end(),
+                                         [](char c) { return c != ' ' && c != '?'; });
+        EXPECT_GE(shown, GetParam().read) << line.text;
     }
     EXPECT_EQ(frames, 1);
 }
@@ -81,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         // on, resampled to 8 kHz). The frame's first digit is five dashes, the first two keyed
         // short; with each element where the fixed keying of a character puts it, a dot and four
         // dashes fit it better, and it was read for sure as "1".
-        HardFrame{"jittered-frame-8k.ogg", "KORVANTEL S1 00 F3 11"},
+        HardFrame{"jittered-frame-8k.ogg", "KORVANTEL S1 00 F3 11", 3},
         // Sixteen seconds of a pass keyed with deep, fast fading (seed=71 rate=11025 tone=671
         // snr=2 fade=15 fadehz=0.5 jitter=0.05 drift=4, from 222 s on). The rows' level,
         // smoothed over a second, cannot follow a fade of 15 dB at 0.5 Hz: the first dash of the
         // "2", weak where the level was expected high, was read for sure as a dot ("33").
-        HardFrame{"fast-fading-frame-11k.ogg", "KORVANTEL S1 94 23 01"}));
+        HardFrame{"fast-fading-frame-11k.ogg", "KORVANTEL S1 94 23 01", 3}));
 
 // A scratch folder of the test's own, removed after it.
 class ScratchFolder : public ::testing::Test {
