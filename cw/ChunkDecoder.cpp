@@ -1338,11 +1338,18 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         add(hex, WordGap);
     }
     const std::size_t tagSlot = word.size() + 1;
+    // (The tag's table of every character is needed for this decode only: it is the largest.)
     SlotTables known(evidence, from, to);
     std::vector<const std::vector<double>*> tables;
-    for (const Slot& slot : slots)
-        tables.push_back(known.For(slot.candidates));
-    const std::vector<SlotResult> shape = DecodeSlots(slots, tables, from, to);
+    std::vector<SlotResult> shape;
+    {
+        const std::vector<double> anyTag =
+            ScoreTable(evidence, slots[tagSlot].candidates, from, to);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            tables.push_back(i == tagSlot ? &anyTag : known.For(slots[i].candidates));
+        shape = DecodeSlots(slots, tables, from, to);
+        tables[tagSlot] = nullptr;
+    }
     // The free text's evidence over the stretch the frame takes (noise read as characters
     // before or after it is no reason to doubt it).
     const int frameStart = shape.front().start;
