@@ -636,10 +636,12 @@ double LogMeanExp(std::span<const double> values) {
 // tone fades faster or deeper than that level (smoothed over a second) can follow.
 double LevelSpread(const ToneSums& sums, std::span<const std::array<int, 2>> stretches,
                    std::span<const double> noise, std::span<const double> level) {
+    if (level.empty())
+        return 0.0;
     std::vector<double> excess;
     for (const auto& [a, b] : stretches) {
         const double samples = sums.SamplesOver(a, b);
-        if (samples <= 0.0 || level.empty())
+        if (samples <= 0.0)
             continue;
         const auto r = static_cast<std::size_t>(
             std::clamp((a + b) / 2, 0, static_cast<int>(level.size()) - 1));
