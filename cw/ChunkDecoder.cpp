@@ -76,6 +76,13 @@ struct GapRange {
 constexpr GapRange CharacterGap{2.0, 2.5, 3.5, 4.5};
 constexpr GapRange WordGap{5.0, 6.0, 8.0, 9.5};
 constexpr double OffGapCost = 1.5;
+// A machine keys its gaps evenly: where the gaps of a frame's known part (beacon word and tag),
+// as the rows placed them, stray from their nominal lengths by at most this many dots (root mean
+// square; keying jitter of a tenth of each element's length strays about 0.4), the frame's
+// digits are decoded again with unusual gaps at RegularOffGapCost, so that noise cannot move a
+// digit off the keying's rhythm.
+constexpr double RegularGaps = 0.3;
+constexpr double RegularOffGapCost = 4.0;
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
 // The most dots a frame's characters and gaps take.
@@ -393,8 +400,9 @@ struct Slot {
     std::vector<Template> candidates;
     int minGap = 0;
     int maxGap = 0;
-    // Gaps outside [usualGap[0], usualGap[1]] (within the limits) cost OffGapCost.
+    // Gaps outside [usualGap[0], usualGap[1]] (within the limits) cost offGapCost.
     std::array<int, 2> usualGap{0, 0};
+    double offGapCost = OffGapCost;
 };
 
 struct SlotResult {
@@ -481,7 +489,7 @@ std::vector<SlotResult> DecodeSlots(const std::vector<Slot>& slots,
                 continue;
             slide(source, off, lo, hi, direction);
             for (std::size_t t = 0; t < n; ++t)
-                target[t] = std::max(target[t], off[t] - OffGapCost);
+                target[t] = std::max(target[t], off[t] - slot.offGapCost);
         }
     };
     // (Each maximum below is taken over the same values in any order: the loops run along the
@@ -576,6 +584,20 @@ std::vector<Template> Stretched(std::string_view characters, double unit) {
         out.insert(out.end(), some.begin(), some.end());
     }
     return out;
+}
+
+// How far the gaps after places [0, count) stray from their nominal lengths (the middle of their
+// usual range) where a decode placed them: the root mean square, in dots.
+double GapSpread(const std::vector<Slot>& slots, const std::vector<SlotResult>& placed,
+                 std::size_t count, double unit) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int gap = placed[i + 1].start - placed[i].start -
+                        slots[i].candidates[placed[i].best].length;
+        const double off = gap - 0.5 * (slots[i].usualGap[0] + slots[i].usualGap[1]);
+        sum += off * off;
+    }
+    return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count)) / unit;
 }
 
 // The max-marginal of each of the characters, the best of its stretches.
@@ -1379,6 +1401,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
         return false;
 
+    if (GapSpread(slots, shape, tagSlot, unit) <= RegularGaps)
+        for (Slot& slot : slots)
+            slot.offGapCost = RegularOffGapCost;
     // The digits, among the frames alone: with "1" after "S".
     slots[tagSlot].candidates = Stretched("1", unit);
     tables[tagSlot] = known.For(slots[tagSlot].candidates);
