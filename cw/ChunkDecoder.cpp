@@ -78,9 +78,9 @@ constexpr GapRange WordGap{5.0, 6.0, 8.0, 9.5};
 constexpr double OffGapCost = 1.5;
 // A machine keys its gaps evenly: where the gaps of a frame's known part (beacon word and tag),
 // as the rows placed them, stray from their nominal lengths by at most this many dots (root mean
-// square; keying jitter of a tenth of each element's length strays about 0.4), the frame's
-// digits are decoded again with unusual gaps at RegularOffGapCost, so that noise cannot move a
-// digit off the keying's rhythm.
+// square; keying jitter of a tenth of each element's and gap's length strays about 0.4), the
+// frame is decoded again with every unusual gap at RegularOffGapCost, so that noise cannot move
+// a digit off the keying's rhythm.
 constexpr double RegularGaps = 0.3;
 constexpr double RegularOffGapCost = 4.0;
 // The longest frame, in dots, with the quiet before it.
