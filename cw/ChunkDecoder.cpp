@@ -83,6 +83,11 @@ constexpr double OffGapCost = 1.5;
 // a digit off the keying's rhythm.
 constexpr double RegularGaps = 0.3;
 constexpr double RegularOffGapCost = 4.0;
+// A tone whose level, as the rows follow it, stays this steady over a frame (standard deviation
+// of its logarithm; about 0.03 to 0.1 for a steady tone from +4 to -14 dB, 0.22 and more under
+// fading of 10 dB) and is keyed evenly (RegularGaps) has its digits read at exactly that level:
+// the frame's timing and level both say that the rows' level is the tone's.
+constexpr double SteadyLevel = 0.15;
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
 // The most dots a frame's characters and gaps take.
@@ -686,6 +691,24 @@ double LevelSpread(const ToneSums& sums, std::span<const std::array<int, 2>> str
     return std::sqrt(std::max(0.0, mean - 2.0 * error));
 }
 
+// How much the tone's level (positive, per row) swings over rows [a, b): the standard deviation
+// of its logarithm.
+double LevelSwing(std::span<const double> level, int a, int b) {
+    const auto from = static_cast<std::size_t>(std::clamp(a, 0, static_cast<int>(level.size())));
+    const auto to = static_cast<std::size_t>(std::clamp(b, 0, static_cast<int>(level.size())));
+    if (to <= from)
+        return 0.0;
+    double sum = 0.0, squares = 0.0;
+    for (std::size_t r = from; r < to; ++r) {
+        const double x = std::log(level[r]);
+        sum += x;
+        squares += x * x;
+    }
+    const auto count = static_cast<double>(to - from);
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
 // A frame digit's key-down stretches scored from the tone's sums over them (ToneSums): the
 // likelihood of the tone at the level expected there against noise alone, each element's phase
 // unknown. Each stretch may begin and end up to `flex` rows from its place, as with the rows'
@@ -697,11 +720,11 @@ class ToneEvidence {
     // within levelSpread of itself (LevelSpread). Stretches are scored once each: those beginning
     // within rows [first, last) and at most `longest` rows long are kept.
     ToneEvidence(const ToneSums& sums, std::vector<double> noise, std::vector<double> level,
-                 double levelSpread, int flex, int first, int last, int longest)
+                 double levelSpread, bool exactLevel, int flex, int first, int last, int longest)
         : sums_(sums),
           noise_(std::move(noise)),
           level_(std::move(level)),
-          levels_(Levels(levelSpread)),
+          levels_(Levels(levelSpread, exactLevel)),
           flex_(flex),
           origin_(first - flex),
           width_(longest + 2 * flex + 1),
@@ -720,9 +743,10 @@ class ToneEvidence {
     static constexpr double Unknown = std::numeric_limits<double>::infinity();
     // The levels a stretch's likelihood is averaged over, as shares of the one expected, evenly
     // spaced: 0.8 to 1.2 where the rows' level follows the tone, wider where it strays from it,
-    // up to 0.1 to 1.9.
-    static std::array<double, 5> Levels(double spread) {
-        const double step = std::clamp(spread, 0.1, 0.45);
+    // up to 0.1 to 1.9; the one expected alone where it is known to be exact and no spread is
+    // found.
+    static std::array<double, 5> Levels(double spread, bool exact) {
+        const double step = std::clamp(spread, exact ? 0.0 : 0.1, 0.45);
         std::array<double, 5> out{};
         for (std::size_t k = 0; k < out.size(); ++k)
             out[k] = 1.0 + (static_cast<double>(k) - 2.0) * step;
@@ -827,8 +851,8 @@ class ChunkWork {
     // without the audio under the rows.
     std::optional<std::vector<SlotResult>> ReadDigits(
         const std::vector<Slot>& slots, std::span<const std::vector<double>* const> tables,
-        std::size_t digits, const std::vector<SlotResult>& found, int from, int to,
-        double unit) const;
+        std::size_t digits, const std::vector<SlotResult>& found, int from, int to, double unit,
+        bool evenKeying) const;
     std::vector<std::span<const Placed>> SplitForFrames(const Evidence& evidence,
                                                         std::span<const Placed> line,
                                                         double unit) const;
@@ -1262,8 +1286,8 @@ std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& e
 
 std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
     const std::vector<Slot>& slots, std::span<const std::vector<double>* const> tables,
-    std::size_t digits, const std::vector<SlotResult>& found, int from, int to,
-    double unit) const {
+    std::size_t digits, const std::vector<SlotResult>& found, int from, int to, double unit,
+    bool evenKeying) const {
     const int rows = static_cast<int>(rows_);
     if (chunk_.audio.empty() || chunk_.windowSamples == 0 || chunk_.audioRate <= 0.0 ||
         rows == 0)
@@ -1301,8 +1325,12 @@ std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
     const int hi = std::min(to, found.back().start + static_cast<int>(std::lround(4.0 * unit)));
     const double spread =
         LevelSpread(sums, std::span(stretches).first(known), noise, level);
-    const ToneEvidence tone(sums, std::move(noise), std::move(level), spread, Flex(unit), lo,
-                            hi + static_cast<int>(std::lround(22.0 * unit)), longest);
+    const int frameEnd = found.back().start + slots.back().candidates[found.back().best].length;
+    const bool exactLevel =
+        evenKeying && LevelSwing(level, found.front().start, frameEnd) <= SteadyLevel;
+    const ToneEvidence tone(sums, std::move(noise), std::move(level), spread, exactLevel,
+                            Flex(unit), lo, hi + static_cast<int>(std::lround(22.0 * unit)),
+                            longest);
 
     // The digits' candidates at every start from a little before the first digit the rows'
     // evidence found to a little after the last.
@@ -1401,7 +1429,8 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     if (freeScore - frameScore > fitMargin || frameScore - otherBest < TagMargin)
         return false;
 
-    if (GapSpread(slots, shape, tagSlot, unit) <= RegularGaps)
+    const bool evenKeying = GapSpread(slots, shape, tagSlot, unit) <= RegularGaps;
+    if (evenKeying)
         for (Slot& slot : slots)
             slot.offGapCost = RegularOffGapCost;
     // The digits, among the frames alone: with "1" after "S".
@@ -1409,7 +1438,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     tables[tagSlot] = known.For(slots[tagSlot].candidates);
     const std::vector<SlotResult> placed = DecodeSlots(slots, tables, from, to);
     const std::optional<std::vector<SlotResult>> tone =
-        ReadDigits(slots, tables, tagSlot + 1, placed, from, to, unit);
+        ReadDigits(slots, tables, tagSlot + 1, placed, from, to, unit, evenKeying);
     const std::vector<SlotResult>& results = tone ? *tone : placed;
 
     out.frame = true;
