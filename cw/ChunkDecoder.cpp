@@ -85,8 +85,10 @@ constexpr double RegularGaps = 0.3;
 constexpr double RegularOffGapCost = 4.0;
 // A tone whose level, as the rows follow it, stays this steady over a frame (standard deviation
 // of its logarithm; about 0.03 to 0.1 for a steady tone from +4 to -14 dB, 0.22 and more under
-// fading of 10 dB) and is keyed evenly (RegularGaps) has its digits read at exactly that level:
-// the frame's timing and level both say that the rows' level is the tone's.
+// fading of 10 dB) and is keyed evenly (RegularGaps) has its digits read without the least
+// spread of levels around that level (ToneEvidence): at exactly that level where the frame's
+// known part shows no spread, for the frame's timing and level both say that the rows' level is
+// the tone's.
 constexpr double SteadyLevel = 0.15;
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
@@ -691,15 +693,19 @@ double LevelSpread(const ToneSums& sums, std::span<const std::array<int, 2>> str
     return std::sqrt(std::max(0.0, mean - 2.0 * error));
 }
 
-// How much the tone's level (positive, per row) swings over rows [a, b): the standard deviation
-// of its logarithm.
+// How much the tone's level (per row) swings over rows [a, b): the standard deviation of its
+// logarithm; unbounded where there are no rows or a level is not a positive number, so that
+// such a frame is never taken as steady.
 double LevelSwing(std::span<const double> level, int a, int b) {
+    constexpr double Unbounded = std::numeric_limits<double>::infinity();
     const auto from = static_cast<std::size_t>(std::clamp(a, 0, static_cast<int>(level.size())));
     const auto to = static_cast<std::size_t>(std::clamp(b, 0, static_cast<int>(level.size())));
     if (to <= from)
-        return 0.0;
+        return Unbounded;
     double sum = 0.0, squares = 0.0;
     for (std::size_t r = from; r < to; ++r) {
+        if (!(level[r] > 0.0 && std::isfinite(level[r])))
+            return Unbounded;
         const double x = std::log(level[r]);
         sum += x;
         squares += x * x;
@@ -717,8 +723,10 @@ double LevelSwing(std::span<const double> level, int a, int b) {
 class ToneEvidence {
   public:
     // noise: the noise's variance in one sample, level: the tone's amplitude, per row, known to
-    // within levelSpread of itself (LevelSpread). Stretches are scored once each: those beginning
-    // within rows [first, last) and at most `longest` rows long are kept.
+    // within levelSpread of itself (LevelSpread), and taken as known no better than to a tenth
+    // of itself unless exactLevel (a frame keyed evenly, its level steady: SteadyLevel). Stretches
+    // are scored once each: those beginning within rows [first, last) and at most `longest` rows
+    // long are kept.
     ToneEvidence(const ToneSums& sums, std::vector<double> noise, std::vector<double> level,
                  double levelSpread, bool exactLevel, int flex, int first, int last, int longest)
         : sums_(sums),
