@@ -52,6 +52,10 @@ constexpr double DigitSharpness = 1.2;
 // likelihoods are the audio's own, but the placements the frame's shape allows each digit make
 // the best one look surer than it is (measured as above).
 constexpr double ToneSharpness = 0.8;
+// The same where each element is free to lie as far as the keying's errors add up to
+// (KeyingJitter): more keyings fit each digit, and with 0.8 the digits read so showed 3 more
+// wrong bytes on keyed recordings (19 against 16), and a wrong frame under shallow fading.
+constexpr double ChainedSharpness = 0.7;
 // A frame digit the tone's sums are not sure enough of is still read where the rows' evidence
 // is, of the same digit, and the sums give it at least this: two readings of the same keying,
 // one hearing each element whole, the other its windows' powers, fail differently. (Where the
@@ -85,11 +89,22 @@ constexpr double RegularGaps = 0.3;
 constexpr double RegularOffGapCost = 4.0;
 // A tone whose level, as the rows follow it, stays this steady over a frame (standard deviation
 // of its logarithm; about 0.03 to 0.1 for a steady tone from +4 to -14 dB, 0.22 and more under
-// fading of 10 dB) and is keyed evenly (RegularGaps) has its digits read without the least
-// spread of levels around that level (ToneEvidence): at exactly that level where the frame's
-// known part shows no spread, for the frame's timing and level both say that the rows' level is
-// the tone's.
+// fading of 10 dB) has its digits read without the least spread of levels around that level
+// (ToneEvidence): at exactly that level where the frame's known part shows no spread. Its keying
+// must then be followed closely: where it is even (RegularGaps), each element within a little of
+// its nominal place; where it is not, each as far as the errors before it add up to
+// (KeyingJitter). (With elements held near their nominal places, jittered frames read at the exact
+// level showed wrong digits.)
 constexpr double SteadyLevel = 0.15;
+// Where a frame's keying is not even (RegularGaps) but its level is steady (SteadyLevel), its
+// digits are read with each element's length and each gap between elements straying on its own
+// by this share of its nominal length (a Gaussian, to twice that), so that an element late in a
+// character lies where the errors before it add up to, not where the fixed keying puts it
+// (ToneEvidence::Chained). On keyed recordings with jitter of 0.1 more frames came out exact
+// with 0.07 than with 0.04, 0.055, 0.085, 0.1 or 0.14.
+constexpr double KeyingJitter = 0.07;
+// Such a digit is looked for this many dots either side of where the rows' evidence put it.
+constexpr double ChainedReach = 1.0;
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
 // The most dots a frame's characters and gaps take.
@@ -418,6 +433,13 @@ struct SlotResult {
     std::size_t best = 0;             // that candidate
 };
 
+// A frame's places decoded with its digits read from the tone (ChunkWork::ReadDigits), and how
+// sharply their posteriors are taken.
+struct ToneReading {
+    std::vector<SlotResult> places;
+    double sharpness = ToneSharpness;
+};
+
 // Every candidate's score at every start over [from, to]: candidate k at start from + t at
 // k * (to - from + 1) + t.
 std::vector<double> ScoreTable(const Evidence& evidence, const std::vector<Template>& candidates,
@@ -656,6 +678,31 @@ double LogMeanExp(std::span<const double> values) {
     return most + std::log(sum / static_cast<double>(values.size()));
 }
 
+// log of the sum of exp(values).
+double LogSumExp(std::span<const double> values) {
+    return LogMeanExp(values) + std::log(static_cast<double>(values.size()));
+}
+
+// The lengths a stretch of `length` rows may take where it strays by `jitter` of itself: offsets
+// k * step for k in [-reach, reach] rows, each with its log-probability (a Gaussian cut at twice
+// its deviation, in steps of about half of it).
+struct JitteredLength {
+    JitteredLength(int length, double jitter) {
+        const double sigma = std::max(0.5, jitter * static_cast<double>(length));
+        step = std::max(1, static_cast<int>(std::lround(sigma / 2.0)));
+        reach = static_cast<int>(std::ceil(2.0 * sigma / step));
+        for (int k = -reach; k <= reach; ++k) {
+            const double x = k * step / sigma;
+            logPrior.push_back(-0.5 * x * x);
+        }
+        const double total = LogSumExp(logPrior);
+        for (double& v : logPrior)
+            v -= total;
+    }
+    int step = 1, reach = 0;
+    std::vector<double> logPrior;
+};
+
 // How far the tone's level strays from the one the rows expect (noise: the noise's variance in
 // one sample, level: the tone's amplitude, per row), measured on key-down stretches the frame's
 // shape knows (its beacon word and tag as the rows placed them): the spread of each stretch's
@@ -724,9 +771,9 @@ class ToneEvidence {
   public:
     // noise: the noise's variance in one sample, level: the tone's amplitude, per row, known to
     // within levelSpread of itself (LevelSpread), and taken as known no better than to a tenth
-    // of itself unless exactLevel (a frame keyed evenly, its level steady: SteadyLevel). Stretches
-    // are scored once each: those beginning within rows [first, last) and at most `longest` rows
-    // long are kept.
+    // of itself unless exactLevel (a frame whose level is steady: SteadyLevel). Stretches are
+    // scored once each: those beginning within rows [first, last) and at most `longest` rows long
+    // are kept.
     ToneEvidence(const ToneSums& sums, std::vector<double> noise, std::vector<double> level,
                  double levelSpread, bool exactLevel, int flex, int first, int last, int longest)
         : sums_(sums),
@@ -745,6 +792,74 @@ class ToneEvidence {
         for (const auto& mark : t.marks)
             score += MarkScore(start + mark[0], start + mark[1]);
         return score;
+    }
+
+    // Scores of t at every start in [first, last] (out[s - first]) where each of its stretches'
+    // lengths and each gap between them strays on its own by `jitter` of its nominal length
+    // (JitteredLength): a stretch then lies where the errors before it in the character add up
+    // to, which fixed placements within `flex` of the nominal ones cannot follow. Each score is
+    // the likelihood averaged over those keyings, worked out from the last stretch back, so that
+    // every start is scored in one pass.
+    void Chained(const Template& t, int first, int last, double jitter,
+                 std::vector<double>& out) const {
+        const std::size_t count = t.marks.size();
+        // How far stretch i's start may stray from its nominal place: twice the deviation of the
+        // errors before it.
+        std::vector<int> reach(count, 0);
+        double variance = 0.0;
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            const double length = jitter * (t.marks[i][1] - t.marks[i][0]);
+            const double gap = jitter * (t.marks[i + 1][0] - t.marks[i][1]);
+            variance += length * length + gap * gap;
+            reach[i + 1] = static_cast<int>(std::ceil(2.0 * std::sqrt(variance)));
+        }
+        // after[p - afterFrom]: the score of stretches i + 1 on with stretch i + 1 starting at p.
+        std::vector<double> after, here, followed;
+        int afterFrom = 0;
+        for (std::size_t i = count; i-- > 0;) {
+            const int begin = t.marks[i][0], length = t.marks[i][1] - begin;
+            const int from = first + begin - reach[i], to = last + begin + reach[i];
+            const JitteredLength lengths(length, jitter);
+            // followed[e - endFrom]: the score of what follows a stretch i that ends at e.
+            const int endFrom = from + length - lengths.reach * lengths.step;
+            const int endTo = to + length + lengths.reach * lengths.step;
+            followed.assign(static_cast<std::size_t>(endTo - endFrom + 1), 0.0);
+            if (i + 1 < count) {
+                const int gap = t.marks[i + 1][0] - t.marks[i][1];
+                const JitteredLength gaps(gap, jitter);
+                for (int e = endFrom; e <= endTo; ++e) {
+                    terms_.clear();
+                    for (int k = -gaps.reach; k <= gaps.reach; ++k) {
+                        const int q = e + gap + k * gaps.step - afterFrom;
+                        if (q >= 0 && q < static_cast<int>(after.size()) &&
+                            after[static_cast<std::size_t>(q)] != NoScore)
+                            terms_.push_back(
+                                gaps.logPrior[static_cast<std::size_t>(k + gaps.reach)] +
+                                after[static_cast<std::size_t>(q)]);
+                    }
+                    followed[static_cast<std::size_t>(e - endFrom)] =
+                        terms_.empty() ? NoScore : LogSumExp(terms_);
+                }
+            }
+            here.assign(static_cast<std::size_t>(to - from + 1), NoScore);
+            for (int p = from; p <= to; ++p) {
+                terms_.clear();
+                for (int k = -lengths.reach; k <= lengths.reach; ++k) {
+                    const int e = p + length + k * lengths.step;
+                    const double rest = followed[static_cast<std::size_t>(e - endFrom)];
+                    if (e <= p || rest == NoScore)
+                        continue;
+                    // (Past the last row, nothing: what comes after the rows held is unknown.)
+                    terms_.push_back(lengths.logPrior[static_cast<std::size_t>(k + lengths.reach)] +
+                                     (p >= Rows() ? 0.0 : Placed(p, e)) + rest);
+                }
+                if (!terms_.empty())
+                    here[static_cast<std::size_t>(p - from)] = LogSumExp(terms_);
+            }
+            after.swap(here);
+            afterFrom = from;
+        }
+        out.assign(after.begin(), after.end());
     }
 
   private:
@@ -811,7 +926,7 @@ class ToneEvidence {
     std::vector<double> noise_, level_;
     std::array<double, 5> levels_;
     int flex_, origin_, width_, heights_;
-    mutable std::vector<double> marks_, placed_, values_;
+    mutable std::vector<double> marks_, placed_, values_, terms_;
 };
 
 class ChunkWork {
@@ -855,12 +970,13 @@ class ChunkWork {
                   DecodedLine& out) const;
     // The frame's places decoded again with its digits' candidates scored by the tone's sums
     // over their key-down stretches (ToneSums), the digits' places from `digits` on, near
-    // where the rows' evidence put them (found); the other places keep their tables. None
-    // without the audio under the rows.
-    std::optional<std::vector<SlotResult>> ReadDigits(
-        const std::vector<Slot>& slots, std::span<const std::vector<double>* const> tables,
-        std::size_t digits, const std::vector<SlotResult>& found, int from, int to, double unit,
-        bool evenKeying) const;
+    // where the rows' evidence put them (found); the other places keep their tables. evenKeying:
+    // the frame's known part is keyed evenly (RegularGaps). None without the audio under the
+    // rows.
+    std::optional<ToneReading> ReadDigits(const std::vector<Slot>& slots,
+                                          std::span<const std::vector<double>* const> tables,
+                                          std::size_t digits, const std::vector<SlotResult>& found,
+                                          int from, int to, double unit, bool evenKeying) const;
     std::vector<std::span<const Placed>> SplitForFrames(const Evidence& evidence,
                                                         std::span<const Placed> line,
                                                         double unit) const;
@@ -1292,13 +1408,13 @@ std::vector<std::span<const Placed>> ChunkWork::SplitForFrames(const Evidence& e
     return {line};
 }
 
-std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
-    const std::vector<Slot>& slots, std::span<const std::vector<double>* const> tables,
-    std::size_t digits, const std::vector<SlotResult>& found, int from, int to, double unit,
-    bool evenKeying) const {
+std::optional<ToneReading> ChunkWork::ReadDigits(const std::vector<Slot>& slots,
+                                                 std::span<const std::vector<double>* const> tables,
+                                                 std::size_t digits,
+                                                 const std::vector<SlotResult>& found, int from,
+                                                 int to, double unit, bool evenKeying) const {
     const int rows = static_cast<int>(rows_);
-    if (chunk_.audio.empty() || chunk_.windowSamples == 0 || chunk_.audioRate <= 0.0 ||
-        rows == 0)
+    if (chunk_.audio.empty() || chunk_.windowSamples == 0 || chunk_.audioRate <= 0.0 || rows == 0)
         return std::nullopt;
     // The tone: where the frame's key-down stretches, as the rows' evidence placed them, sum up
     // strongest, within about half a bin of the one the rows followed at the frame's middle,
@@ -1331,26 +1447,67 @@ std::optional<std::vector<SlotResult>> ChunkWork::ReadDigits(
             longest = std::max(longest, mark[1] - mark[0]);
     const int lo = std::max(from, found[digits].start - static_cast<int>(std::lround(4.0 * unit)));
     const int hi = std::min(to, found.back().start + static_cast<int>(std::lround(4.0 * unit)));
-    const double spread =
-        LevelSpread(sums, std::span(stretches).first(known), noise, level);
+    const double spread = LevelSpread(sums, std::span(stretches).first(known), noise, level);
     const int frameEnd = found.back().start + slots.back().candidates[found.back().best].length;
-    const bool exactLevel =
-        evenKeying && LevelSwing(level, found.front().start, frameEnd) <= SteadyLevel;
-    const ToneEvidence tone(sums, std::move(noise), std::move(level), spread, exactLevel,
-                            Flex(unit), lo, hi + static_cast<int>(std::lround(22.0 * unit)),
-                            longest);
+    const bool steady = LevelSwing(level, found.front().start, frameEnd) <= SteadyLevel;
+    const bool chained = steady && !evenKeying;
+    // For the chained reading, the digits at the line's own dot length (a character keyed a
+    // little slower or faster as a whole is one its stretches' errors add up to).
+    std::vector<Template> plain;
+    if (chained) {
+        std::string characters;
+        for (const Template& t : candidates)
+            if (characters.find(t.character) == std::string::npos)
+                characters += t.character;
+        plain = Templates(Symbols(characters), unit);
+        for (const Template& t : plain)
+            for (const auto& mark : t.marks) {
+                const JitteredLength lengths(mark[1] - mark[0], KeyingJitter);
+                longest = std::max(longest, mark[1] - mark[0] + lengths.reach * lengths.step);
+            }
+    }
+    const ToneEvidence tone(sums, std::move(noise), std::move(level), spread, steady, Flex(unit),
+                            lo, hi + static_cast<int>(std::lround(22.0 * unit)), longest);
 
-    // The digits' candidates at every start from a little before the first digit the rows'
-    // evidence found to a little after the last.
     const auto n = static_cast<std::size_t>(to - from + 1);
     std::vector<double> table(candidates.size() * n, NoScore);
-    for (int t = lo; t <= hi; ++t)
-        for (std::size_t k = 0; k < candidates.size(); ++k)
-            table[k * n + static_cast<std::size_t>(t - from)] = tone.Score(candidates[k], t);
+    if (chained) {
+        // Each digit near where the rows' evidence put it; the stretched forms of a character
+        // share its score.
+        std::vector<std::array<int, 2>> near;
+        const auto reach = static_cast<int>(std::lround(ChainedReach * unit));
+        for (std::size_t i = digits; i < slots.size(); ++i) {
+            const int a = std::max(lo, found[i].start - reach);
+            const int b = std::min(hi, found[i].start + reach);
+            if (a > b)
+                continue;
+            if (!near.empty() && a <= near.back()[1] + 1)
+                near.back()[1] = std::max(near.back()[1], b);
+            else
+                near.push_back({a, b});
+        }
+        std::vector<double> scores;
+        for (const Template& t : plain)
+            for (const auto& [a, b] : near) {
+                tone.Chained(t, a, b, KeyingJitter, scores);
+                for (std::size_t k = 0; k < candidates.size(); ++k)
+                    if (candidates[k].character == t.character)
+                        std::copy(scores.begin(), scores.end(),
+                                  table.begin() + static_cast<std::ptrdiff_t>(
+                                                      k * n + static_cast<std::size_t>(a - from)));
+            }
+    } else {
+        // Every candidate at every start from a little before the first digit the rows'
+        // evidence found to a little after the last.
+        for (int t = lo; t <= hi; ++t)
+            for (std::size_t k = 0; k < candidates.size(); ++k)
+                table[k * n + static_cast<std::size_t>(t - from)] = tone.Score(candidates[k], t);
+    }
     std::vector<const std::vector<double>*> own(tables.begin(), tables.end());
     for (std::size_t i = digits; i < slots.size(); ++i)
         own[i] = &table;
-    return DecodeSlots(slots, own, from, to);
+    return ToneReading{DecodeSlots(slots, own, from, to),
+                       chained ? ChainedSharpness : ToneSharpness};
 }
 
 bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
@@ -1445,9 +1602,9 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
     slots[tagSlot].candidates = Stretched("1", unit);
     tables[tagSlot] = known.For(slots[tagSlot].candidates);
     const std::vector<SlotResult> placed = DecodeSlots(slots, tables, from, to);
-    const std::optional<std::vector<SlotResult>> tone =
+    const std::optional<ToneReading> tone =
         ReadDigits(slots, tables, tagSlot + 1, placed, from, to, unit, evenKeying);
-    const std::vector<SlotResult>& results = tone ? *tone : placed;
+    const std::vector<SlotResult>& results = tone ? tone->places : placed;
 
     out.frame = true;
     out.seconds = chunk_.firstRowSeconds + results[0].start * chunk_.hopSeconds;
@@ -1464,7 +1621,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
                 static_cast<std::size_t>(std::max_element(m.begin(), m.end()) - m.begin());
             return std::pair(best, PosteriorOfBest(m, best, sharpness));
         };
-        auto [best, posterior] = reading(results[i], tone ? ToneSharpness : DigitSharpness);
+        auto [best, posterior] = reading(results[i], tone ? tone->sharpness : DigitSharpness);
         if (d % 2 == 0) {
             out.text += ' ';
             out.confidence.push_back(1.0F);

@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         // at 0.3 Hz (bench/cw/ebook2cw-pass.py OUT -4 1 fade, from 103 s on, resampled to
         // 8 kHz). Its digits read at exactly the level the rows expect because the keying is
         // even, the swing of that level left unchecked, showed the 8 of "8C" as a 7.
-        HardFrame{"faded-frame-8k.ogg", "KORVANTEL S1 A4 8C 15", 4}));
+        HardFrame{"faded-frame-8k.ogg", "KORVANTEL S1 A4 8C 15", 4},
+        // Sixteen seconds of a pass keyed with jitter under a steady tone at -8 dB
+        // (korvantel-cw-keyer seed=1201 rate=8000 tone=656 snr=-8 jitter=0.1, from 203.6 s on).
+        // The first byte, ".---- -----", has nine dashes whose errors add up along each
+        // character; with each element held near where the fixed keying puts it, neither digit
+        // was sure enough to show.
+        HardFrame{"jittered-steady-frame-8k.ogg", "KORVANTEL S1 10 58 A3", 6}));
 
 // A scratch folder of the test's own, removed after it.
 class ScratchFolder : public ::testing::Test {
