@@ -61,6 +61,11 @@ constexpr double ChainedSharpness = 0.7;
 // one hearing each element whole, the other its windows' powers, fail differently. (Where the
 // rows' evidence is sure of another digit, the digit is not read.)
 constexpr double AgreeingTone = 0.8;
+// The same for a digit read chained (KeyingJitter), whose posterior is taken less sharply: on
+// keyed recordings the digits so read with a posterior of 0.6 to 0.8 and the rows' evidence sure
+// of the same digit were all right (6), where those read with the elements held near their places
+// were wrong 5 times in 31.
+constexpr double ChainedAgreeingTone = 0.6;
 // How fast a frame's tone may drift, in hertz a second, as its sums look for it.
 constexpr double MostDrift = 4.0;
 // A frame digit is not read where the loose reading of its keying (LooseScore) is at least this
@@ -438,6 +443,7 @@ struct SlotResult {
 struct ToneReading {
     std::vector<SlotResult> places;
     double sharpness = ToneSharpness;
+    double agreeing = AgreeingTone;  // see AgreeingTone
 };
 
 // Every candidate's score at every start over [from, to]: candidate k at start from + t at
@@ -1507,7 +1513,8 @@ std::optional<ToneReading> ChunkWork::ReadDigits(const std::vector<Slot>& slots,
     for (std::size_t i = digits; i < slots.size(); ++i)
         own[i] = &table;
     return ToneReading{DecodeSlots(slots, own, from, to),
-                       chained ? ChainedSharpness : ToneSharpness};
+                       chained ? ChainedSharpness : ToneSharpness,
+                       chained ? ChainedAgreeingTone : AgreeingTone};
 }
 
 bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line, double unit,
@@ -1635,7 +1642,7 @@ bool ChunkWork::TryFrame(const Evidence& evidence, std::span<const Placed> line,
         if (tone && rowPosterior >= options_.digitConfidence) {
             if (rowBest != best) {
                 read = false;
-            } else if (!read && posterior >= AgreeingTone &&
+            } else if (!read && posterior >= tone->agreeing &&
                        evidence.Heard(slot.candidates[placed[i].best], placed[i].start)) {
                 read = true;
                 posterior = rowPosterior;
