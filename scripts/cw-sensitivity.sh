@@ -29,7 +29,8 @@ jobs=${CW_BENCH_JOBS:-2}
 recordings=${CW_BENCH_RECORDINGS:-3}
 here=$PWD
 
-# One point: CONDITION SNR INDEX SEED; prints CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE.
+# One point: CONDITION SNR INDEX SEED; prints CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE
+# WRONG-SHOWN (bench/cw/score.py).
 if [[ "${1:-}" == --point ]]; then
     condition=$2 snr=$3 index=$4 seed=$5 work=$CW_BENCH_WORK
     rates=(8000 11025 48000)
@@ -58,7 +59,7 @@ if [[ "${1:-}" == --point ]]; then
 fi
 
 # One recording from ebook2cw: KIND (clean or fading) SNR SEED; prints KIND SNR ours SENT EXACT
-# WRONG UNREADABLE.
+# WRONG UNREADABLE WRONG-SHOWN.
 if [[ "${1:-}" == --foreign ]]; then
     kind=$2 snr=$3 seed=$4 work=$CW_BENCH_WORK
     audio=$work/ebook2cw-$kind$snr-$seed.wav
@@ -94,35 +95,38 @@ done | CW_BENCH_WORK=$work xargs -P "$jobs" -L 1 bash "$0" --point >"$work/recor
 # A point: its recordings' counts summed.
 points() {
     awk '{ key = $1 " " $2 " " $3; sent[key] += $4; exact[key] += $5; wrong[key] += $6
-           unreadable[key] += $7 }
-         END { for (key in sent) print key, sent[key], exact[key], wrong[key], unreadable[key] }' \
+           unreadable[key] += $7; shown[key] += $8 }
+         END { for (key in sent)
+                   print key, sent[key], exact[key], wrong[key], unreadable[key], shown[key] }' \
         "$1"
 }
 points "$work/recordings" >"$work/points"
 echo "Sweep of ${#snrs[@]} SNRs x 6 conditions x $recordings recordings took" \
     "$((SECONDS - start)) s on $jobs jobs"
 echo
-echo "condition  SNR  decoder   sent exact wrong unreadable"
+echo "condition  SNR  decoder   sent exact wrong unreadable wrong-shown"
 sort -k1,1 -k3,3 -k2,2gr "$work/points" |
-    awk '{ printf "%-9s %4s  %-8s %5d %5d %5d %5d\n", $1, $2, $3, $4, $5, $6, $7 }'
+    awk '{ printf "%-9s %4s  %-8s %5d %5d %5d %5d %5d\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
 
 echo
 echo "SNR (dB in 2500 Hz) where 90 % of the frames are exact;" \
-    "worst share of frames readable but wrong at a point; frames readable but wrong of all sent"
-# The table of a sweep's points (CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE, summed):
+    "worst share of frames readable but wrong at a point; frames readable but wrong of all sent;" \
+    "frames showing a wrong byte, readable or not (wrong-shown)"
+# The table of a sweep's points (CONDITION SNR DECODER SENT EXACT WRONG UNREADABLE WRONG-SHOWN,
+# summed):
 # thresholds POINTS "CONDITION..." "DECODER..." "HEADING..."
 thresholds() {
     awk -v conditionList="$2" -v decoderList="$3" -v headingList="$4" '
     { key = $1 " " $3; snr[key, ++n[key]] = $2; share[key, n[key]] = $5 / $4
       wrong = $6 / $4; if (wrong > worst[key]) worst[key] = wrong
-      wrongs[key] += $6; sent[key] += $4 }
+      wrongs[key] += $6; sent[key] += $4; shown[key] += $8 }
     END {
         nc = split(conditionList, conditions, " ")
         nd = split(decoderList, decoders, " ")
         split(headingList, headings, ",")
         heading = sprintf("%-9s", "condition")
         for (d = 1; d <= nd; ++d)
-            heading = heading sprintf(" %34s", headings[d])
+            heading = heading sprintf(" %38s", headings[d])
         print heading
         for (c = 1; c <= nc; ++c) {
             line = sprintf("%-9s", conditions[c])
@@ -151,8 +155,8 @@ thresholds() {
                     for (i = 1; i <= count; ++i) if (share[key, i] > best) best = share[key, i]
                     result = sprintf("never (best %d %%)", best * 100)
                 }
-                line = line sprintf(" %15s %5.1f%% %5d/%-5d", result, worst[key] * 100,
-                                    wrongs[key], sent[key])
+                line = line sprintf(" %15s %5.1f%% %5d/%-5d %3d", result, worst[key] * 100,
+                                    wrongs[key], sent[key], shown[key])
             }
             print line
         }
