@@ -108,7 +108,10 @@ constexpr double SteadyLevel = 0.15;
 // (ToneEvidence::Chained). On keyed recordings with jitter of 0.1 more frames came out exact
 // with 0.07 than with 0.04, 0.055, 0.085, 0.1 or 0.14.
 constexpr double KeyingJitter = 0.07;
-// Such a digit is looked for this many dots either side of where the rows' evidence put it.
+// Such a digit is looked for this many dots either side of where the rows' evidence put it. Its
+// posterior is then among the digits that fit between its neighbours so placed: one a few dots
+// longer or shorter than the rows' reading is not weighed, as the rows' evidence, of the same
+// audio, leaves it no room.
 constexpr double ChainedReach = 1.0;
 // The longest frame, in dots, with the quiet before it.
 constexpr double LongestFrame = 250.0;
@@ -705,6 +708,9 @@ struct JitteredLength {
         for (double& v : logPrior)
             v -= total;
     }
+    // The most rows the stretch may lengthen by.
+    int Most() const { return reach * step; }
+
     int step = 1, reach = 0;
     std::vector<double> logPrior;
 };
@@ -790,7 +796,6 @@ class ToneEvidence {
           origin_(first - flex),
           width_(longest + 2 * flex + 1),
           heights_(std::max(0, last - first + 2 * flex)),
-          marks_(Cells(), Unknown),
           placed_(Cells(), Unknown) {}
 
     double Score(const Template& t, int start) const {
@@ -810,7 +815,7 @@ class ToneEvidence {
                  std::vector<double>& out) const {
         const std::size_t count = t.marks.size();
         // How far stretch i's start may stray from its nominal place: twice the deviation of the
-        // errors before it.
+        // errors before it (keyings that stray further are left out).
         std::vector<int> reach(count, 0);
         double variance = 0.0;
         for (std::size_t i = 0; i + 1 < count; ++i) {
@@ -827,8 +832,8 @@ class ToneEvidence {
             const int from = first + begin - reach[i], to = last + begin + reach[i];
             const JitteredLength lengths(length, jitter);
             // followed[e - endFrom]: the score of what follows a stretch i that ends at e.
-            const int endFrom = from + length - lengths.reach * lengths.step;
-            const int endTo = to + length + lengths.reach * lengths.step;
+            const int endFrom = from + length - lengths.Most();
+            const int endTo = to + length + lengths.Most();
             followed.assign(static_cast<std::size_t>(endTo - endFrom + 1), 0.0);
             if (i + 1 < count) {
                 const int gap = t.marks[i + 1][0] - t.marks[i][1];
@@ -897,6 +902,8 @@ class ToneEvidence {
     double MarkScore(int a, int b) const {
         if (a >= Rows())
             return 0.0;
+        if (marks_.empty())
+            marks_.assign(Cells(), Unknown);
         double* kept = Cell(marks_, a, b);
         if (kept != nullptr && *kept != Unknown)
             return *kept;
@@ -1469,7 +1476,7 @@ std::optional<ToneReading> ChunkWork::ReadDigits(const std::vector<Slot>& slots,
         for (const Template& t : plain)
             for (const auto& mark : t.marks) {
                 const JitteredLength lengths(mark[1] - mark[0], KeyingJitter);
-                longest = std::max(longest, mark[1] - mark[0] + lengths.reach * lengths.step);
+                longest = std::max(longest, mark[1] - mark[0] + lengths.Most());
             }
     }
     const ToneEvidence tone(sums, std::move(noise), std::move(level), spread, steady, Flex(unit),
@@ -1485,8 +1492,6 @@ std::optional<ToneReading> ChunkWork::ReadDigits(const std::vector<Slot>& slots,
         for (std::size_t i = digits; i < slots.size(); ++i) {
             const int a = std::max(lo, found[i].start - reach);
             const int b = std::min(hi, found[i].start + reach);
-            if (a > b)
-                continue;
             if (!near.empty() && a <= near.back()[1] + 1)
                 near.back()[1] = std::max(near.back()[1], b);
             else
