@@ -12,7 +12,9 @@
 # tone, and scored as the paste box reads frames. Prints each point and then, per condition,
 # the SNR at which 90 % of the frames come out exact (interpolated between the points; "never"
 # when no point reaches it), the most frames shown readable but wrong at any SNR and those frames
-# over all its SNRs (at a point of 84 frames one wrong frame is already 1.2 %); then korvantel-cw
+# over all its SNRs (at a point of 84 frames one wrong frame is already 1.2 %), and the frames
+# that show a wrong byte, readable or not (for multimon-ng's run-on text, whose frames are all
+# readable, the same as those readable but wrong); then korvantel-cw
 # alone on audio from a keyer that is not ours (ebook2cw, bench/cw/ebook2cw-pass.py; without and
 # with fading, 0 to -12 dB); and the decode speed of a 9-minute 48 kHz recording.
 #
@@ -106,7 +108,7 @@ echo "Sweep of ${#snrs[@]} SNRs x 6 conditions x $recordings recordings took" \
 echo
 echo "condition  SNR  decoder   sent exact wrong unreadable wrong-shown"
 sort -k1,1 -k3,3 -k2,2gr "$work/points" |
-    awk '{ printf "%-9s %4s  %-8s %5d %5d %5d %5d %5d\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
+    awk '{ printf "%-9s %4s  %-8s %4d %5d %5d %10d %11d\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
 
 echo
 echo "SNR (dB in 2500 Hz) where 90 % of the frames are exact;" \

@@ -12,8 +12,9 @@
 # (multimon-ng's), in which every S1 followed by six hexadecimal digits counts as a readable
 # frame. Prints: frames-sent exact wrong-readable unreadable wrong-shown, the last the frames that
 # show a byte (both its digits) other than the one keyed, readable or not: a decoded frame is
-# taken for the keyed frame nearest it in time, within 3 s (with --stream, where there are no
-# times, the readable frames that are wrong).
+# taken for the keyed frame nearest it in time, within 3 s, or for none (a decoded line without
+# its time is not counted there; with --stream, where there are no times and every frame counted
+# is readable, the readable frames that are wrong).
 import re
 import sys
 from collections import Counter
