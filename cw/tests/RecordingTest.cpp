@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         HardFrame{"fast-fading-frame-11k.ogg", "KORVANTEL S1 94 23 01", 3},
         // Sixteen and a half seconds of a pass keyed by ebook2cw, evenly, under fading of 10 dB
         // at 0.3 Hz (bench/cw/ebook2cw-pass.py OUT -4 1 fade, from 103 s on, resampled to
-        // 8 kHz). Its digits read at exactly the level the rows expect because the keying is
-        // even, the swing of that level left unchecked, showed the 8 of "8C" as a 7.
+        // 8 kHz). Its digits read at exactly the level the rows expect, the swing of that level
+        // left unchecked, showed the 8 of "8C" as a 7.
         HardFrame{"faded-frame-8k.ogg", "KORVANTEL S1 A4 8C 15", 4},
         // Sixteen seconds of a pass keyed with jitter under a steady tone at -8 dB
         // (korvantel-cw-keyer seed=1201 rate=8000 tone=656 snr=-8 jitter=0.1, from 203.6 s on).
